@@ -1,0 +1,21 @@
+# Warnings and sanitizers, applied per target.
+
+option(BANNER_WERROR "Treat compiler warnings as errors" ON)
+set(BANNER_SANITIZERS "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+
+function(banner_set_compile_options target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  if(BANNER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(BANNER_SANITIZERS)
+    target_compile_options(${target} PRIVATE -fsanitize=${BANNER_SANITIZERS}
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${BANNER_SANITIZERS})
+  endif()
+endfunction()

@@ -1,0 +1,68 @@
+// A phrase bound to a font, laid out at full width into banner rows.
+//
+//   banner::figure hello = banner::NewFigure("Hello World", "", true);
+//   hello.Print();                                    // five rows to standard output
+//   std::vector<std::string> rows = banner::NewFigure("hi", "slant", false).Slicify();
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banner/font.h"
+#include "banner/result.h"
+
+namespace banner {
+
+// The laid-out rows in one buffer, each row followed by a line feed.
+struct Banner {
+  std::string text;
+  std::vector<std::size_t> rowEnds;  // offset of each row's line feed in `text`
+
+  std::size_t size() const noexcept { return rowEnds.size(); }
+  // Row `i` without its line feed.
+  std::string_view row(std::size_t i) const noexcept {
+    const std::size_t start = i == 0 ? 0 : rowEnds[i - 1] + 1;
+    return std::string_view(text).substr(start, rowEnds[i] - start);
+  }
+  // Row `i` with its line feed, as it is written out.
+  std::string_view line(std::size_t i) const noexcept {
+    const std::size_t start = i == 0 ? 0 : rowEnds[i - 1] + 1;
+    return std::string_view(text).substr(start, rowEnds[i] + 1 - start);
+  }
+};
+
+// Why a layout failed.
+struct LayoutError {
+  enum class Kind {
+    kInvalidInput,  // strict mode met a character outside " " to "~"
+    kBadFont,       // the font lacks a glyph or a row the layout needs
+  };
+  Kind kind;
+  std::string message;
+};
+
+struct figure {
+  std::string phrase;  // reversed by code points when the font prints right to left
+  banner::font font;
+  bool strict = false;
+
+  // The banner rows, top first, none ending in a space. A strict-mode failure
+  // ends the process (status 1); a font lacking a needed glyph or row ends it
+  // abnormally (status 2). Use layout() to get those failures as values.
+  std::vector<std::string> Slicify() const;
+  // Writes each row and a line feed to standard output, one write per row.
+  void Print() const;
+};
+
+// Loads `fontName` from the store ("" is "standard") and binds `phrase` to it.
+// A font the store cannot deliver ends the process abnormally.
+figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict);
+
+// Binds `phrase` to a font that is already loaded, reversing it for right-to-left fonts.
+figure figureOf(std::string_view phrase, banner::font font, bool strict);
+
+// Lays the figure out; failures come back as values.
+Result<Banner, LayoutError> layout(const figure& f);
+
+}  // namespace banner

@@ -1,0 +1,183 @@
+// Build-time generator of the font store: compresses each catalogue font into
+// one gzip member and emits the C++ table of byte sequences and loaders.
+//
+//   font_store_gen <manifest.tsv> <folder of normalised fonts> <output.cpp>
+#include <libdeflate.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "banner/bindata.h"
+#include "banner/font.h"
+#include "font_manifest.h"
+
+namespace {
+
+using banner::tools::ManifestFont;
+
+// Deflate's strongest setting: the store is built once and read often.
+constexpr int kCompressionLevel = 12;
+constexpr std::size_t kLineLimit = 65536;
+constexpr std::int64_t kMaxHeight = 25;
+constexpr std::size_t kMinEntries = 103;
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  out = content.str();
+  return true;
+}
+
+// What every stored font must meet for layout to be safe; empty when it does.
+std::string checkFont(const ManifestFont& entry, const std::string& text) {
+  if (!text.starts_with("flf2")) return "the first line is not a header beginning with \"flf2\"";
+  if (text.find('\r') != std::string::npos) return "a carriage return remains after normalising";
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    std::size_t feed = text.find('\n', lineStart);
+    if (feed == std::string::npos) feed = text.size();
+    if (feed - lineStart >= kLineLimit) {
+      return "a line of " + std::to_string(feed - lineStart) + " bytes exceeds the line limit";
+    }
+    lineStart = feed + 1;
+  }
+  const banner::Result<banner::font> parsed = banner::parseFont(entry.name, text);
+  if (!parsed) return parsed.error().message;
+  const banner::font& font = parsed.value();
+  if (font.height < 1 || font.height > kMaxHeight) {
+    return "height " + std::to_string(font.height) + " is outside 1 to 25";
+  }
+  if (font.baseline < 1 || font.baseline > font.height) {
+    return "baseline " + std::to_string(font.baseline) + " is outside 1 to the height";
+  }
+  if (font.letters.size() < kMinEntries) {
+    return "the glyph table has " + std::to_string(font.letters.size()) +
+           " entries, fewer than 103";
+  }
+  for (std::size_t index = 1; index <= 94; ++index) {
+    const std::size_t rows = font.letters[index].size();
+    if (rows != static_cast<std::size_t>(font.height)) {
+      return "glyph table entry " + std::to_string(index) + " (code " +
+             std::to_string(index + 32) + ") has " + std::to_string(rows) + " rows, not " +
+             std::to_string(font.height);
+    }
+  }
+  return {};
+}
+
+void appendLittleEndian32(std::vector<unsigned char>& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// One gzip member: ID1 ID2 CM=8 FLG=0 MTIME=0 XFL=0 OS=255, deflate data, CRC-32, ISIZE.
+std::vector<unsigned char> gzipMember(libdeflate_compressor* compressor, const std::string& text) {
+  std::vector<unsigned char> member = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 255};
+  const std::size_t header = member.size();
+  member.resize(header + libdeflate_deflate_compress_bound(compressor, text.size()));
+  const std::size_t compressed = libdeflate_deflate_compress(
+      compressor, text.data(), text.size(), member.data() + header, member.size() - header);
+  member.resize(header + compressed);
+  appendLittleEndian32(member, libdeflate_crc32(0, text.data(), text.size()));
+  appendLittleEndian32(member, static_cast<std::uint32_t>(text.size()));
+  return member;
+}
+
+bool roundTrips(const std::vector<unsigned char>& member, const std::string& text) {
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  std::string out(text.size(), '\0');
+  std::size_t produced = 0;
+  const libdeflate_result result = libdeflate_gzip_decompress(
+      decompressor, member.data(), member.size(), out.data(), out.size(), &produced);
+  libdeflate_free_decompressor(decompressor);
+  return result == LIBDEFLATE_SUCCESS && produced == text.size() && out == text;
+}
+
+void emitBytes(std::ostream& out, const std::vector<unsigned char>& bytes) {
+  static constexpr char hex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out << (i % 16 == 0 ? "\n    " : " ") << "0x" << hex[bytes[i] >> 4] << hex[bytes[i] & 15]
+        << ',';
+  }
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "font_store_gen: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+// The generator reads fonts with the renderer's own reader, which it links
+// without a store: this empty one stands in for the store it is making.
+std::span<const banner::StoreEntry> banner::storeEntries() noexcept { return {}; }
+
+int main(int argc, char** argv) {
+  if (argc != 4) return fail("usage: font_store_gen <manifest.tsv> <font folder> <output.cpp>");
+  const banner::tools::ManifestResult manifest = banner::tools::readManifest(argv[1]);
+  if (!manifest.error.empty()) return fail(manifest.error);
+  const std::filesystem::path fontDir = argv[2];
+  const std::filesystem::path output = argv[3];
+
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
+  std::ostringstream images;
+  std::ostringstream loaders;
+  std::ostringstream table;
+  std::size_t textBytes = 0;
+  std::size_t storeBytes = 0;
+  for (const ManifestFont& entry : manifest.fonts) {
+    std::string text;
+    const std::filesystem::path path = fontDir / (entry.name + ".flf");
+    if (!readFile(path, text)) return fail("font " + entry.name + ": cannot read " + path.string());
+    if (const std::string problem = checkFont(entry, text); !problem.empty()) {
+      return fail("font " + entry.name + " is refused: " + problem);
+    }
+    const std::vector<unsigned char> member = gzipMember(compressor, text);
+    if (!roundTrips(member, text)) return fail("font " + entry.name + ": compression round trip failed");
+    textBytes += text.size();
+    storeBytes += member.size();
+    const std::string loader = banner::tools::loaderName(entry.key());
+    images << "// " << entry.key() << ": " << text.size() << " bytes of text\n"
+           << "constexpr unsigned char _" << loader << "[] = {";
+    emitBytes(images, member);
+    images << "\n};\n\n";
+    loaders << "Result<asset> " << loader << "() { return loadImage(_" << loader << ", \""
+            << entry.key() << "\"); }\n";
+    table << "    {\"" << entry.key() << "\", _" << loader << ", &" << loader << "},\n";
+  }
+  libdeflate_free_compressor(compressor);
+
+  std::ostringstream source;
+  source << "// The built-in font store, generated by font_store_gen from the font manifest.\n"
+         << "// " << manifest.fonts.size() << " fonts: " << textBytes << " bytes of text held in "
+         << storeBytes << " compressed bytes.\n"
+         << "#include <algorithm>\n\n#include \"banner/bindata.h\"\n\n"
+         << "namespace banner {\nnamespace {\n\n"
+         << "Result<asset> loadImage(std::span<const unsigned char> image, std::string_view key) {\n"
+         << "  Result<std::string> bytes = bindataRead(image, key);\n"
+         << "  if (!bytes) return std::move(bytes).error();\n"
+         << "  return asset{std::move(bytes).value()};\n}\n\n"
+         << images.str() << loaders.str() << "\n"
+         << "constexpr StoreEntry _bindata[] = {\n" << table.str() << "};\n\n"
+         << "static_assert(std::ranges::is_sorted(_bindata, {}, &StoreEntry::key));\n\n"
+         << "}  // namespace\n\n"
+         << "std::span<const StoreEntry> storeEntries() noexcept { return _bindata; }\n\n"
+         << "}  // namespace banner\n";
+
+  // Written beside the target and moved into place, so a failed run leaves no half file.
+  const std::filesystem::path temporary = output.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    out << source.str();
+    if (!out) return fail("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, output);
+  std::printf("font_store_gen: %zu fonts, %zu bytes of text in %zu compressed bytes\n",
+              manifest.fonts.size(), textBytes, storeBytes);
+  return 0;
+}
