@@ -118,10 +118,11 @@ Result<std::string> bindataRead(std::span<const unsigned char> data, std::string
   return bytes;
 }
 
-Result<std::string> Asset(std::string_view name) {
+Result<std::string> Asset(std::string_view name) { return findAsset(storeEntries(), name); }
+
+Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name) {
   std::string cannonicalName(name);
   std::ranges::replace(cannonicalName, '\\', '/');
-  const std::span<const StoreEntry> entries = storeEntries();
   const auto entry = std::ranges::lower_bound(entries, std::string_view(cannonicalName), {},
                                                &StoreEntry::key);
   if (entry == entries.end() || entry->key != cannonicalName) {

@@ -30,6 +30,9 @@ std::span<const StoreEntry> storeEntries() noexcept;
 // Errors: "Asset <name> not found", "Asset <name> can't read by error: <loader error>".
 Result<std::string> Asset(std::string_view name);
 
+// Asset over another table of entries (sorted by key), for stores other than the built-in one.
+Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name);
+
 // Decompresses one gzip member (and nothing after it), verifying its header,
 // CRC-32 and length. Errors: "Read <quoted name>: <what went wrong>".
 Result<std::string> bindataRead(std::span<const unsigned char> data, std::string_view name);

@@ -1,0 +1,129 @@
+// Runs a built executable with chosen standard streams and SIGPIPE state, and records what it did.
+#include "process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace banner::testing {
+
+namespace {
+
+struct Prepared {
+  int childFd = -1;    // becomes the stream in the child; -1 closes it
+  int parentFd = -1;   // read by the parent, -1 when nothing is read
+  std::string prefill;  // bytes put in the pipe before the child starts
+};
+
+Prepared prepare(Stream stream) {
+  int ends[2] = {-1, -1};
+  switch (stream) {
+    case Stream::kPipe:
+      if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
+      return {ends[1], ends[0], {}};
+    case Stream::kPacketPipe:
+      if (pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) std::abort();
+      return {ends[1], ends[0], {}};
+    case Stream::kClosed:
+      return {};
+    case Stream::kFullDevice:
+      return {open("/dev/full", O_WRONLY | O_CLOEXEC), -1, {}};
+    case Stream::kBrokenPipe:
+      if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
+      close(ends[0]);
+      return {ends[1], -1, {}};
+    case Stream::kFullNonBlocking: {
+      if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
+      Prepared prepared{ends[1], ends[0], {}};
+      const std::string chunk(4096, 'f');
+      while (true) {
+        const ssize_t written = write(ends[1], chunk.data(), chunk.size());
+        if (written <= 0) break;
+        prepared.prefill.append(chunk, 0, static_cast<std::size_t>(written));
+      }
+      // The reading end blocks, the writing end stays non-blocking for the child.
+      fcntl(ends[0], F_SETFL, 0);
+      return prepared;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+RunResult run(const RunSpec& spec) {
+  Prepared out = prepare(spec.out);
+  Prepared err = prepare(spec.err);
+  const bool packets = spec.out == Stream::kPacketPipe;
+
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGPIPE, spec.sigpipe == PipeSignal::kIgnored ? SIG_IGN : SIG_DFL);
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (spec.sigpipe == PipeSignal::kBlocked) sigaddset(&mask, SIGPIPE);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    if (spec.closeStdin) close(STDIN_FILENO);
+    // Put the streams in place; dup2 clears close-on-exec on the copies.
+    for (const auto& [prepared, fd] : {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {
+      if (prepared->childFd < 0) {
+        close(fd);
+      } else if (dup2(prepared->childFd, fd) < 0) {
+        _exit(127);
+      }
+    }
+    std::vector<char*> argv;
+    for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  for (Prepared* prepared : {&out, &err}) {
+    if (prepared->childFd >= 0) close(prepared->childFd);
+  }
+
+  RunResult result;
+  result.prefilled = out.prefill.size();
+  int status = 0;
+  bool reaped = false;
+  if (spec.out == Stream::kFullNonBlocking) {
+    // Reading now would make room for the child's writes: wait for it to end first.
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped = true;
+  }
+  pollfd fds[2] = {{out.parentFd, POLLIN, 0}, {err.parentFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = (out.parentFd >= 0) + (err.parentFd >= 0);
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      if (i == 0 && packets) result.outWrites.push_back(static_cast<std::size_t>(got));
+    }
+  }
+  while (!reaped && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace banner::testing

@@ -1,0 +1,39 @@
+// Runs a built executable with chosen standard streams and SIGPIPE state, and records what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace banner::testing {
+
+enum class Stream {
+  kPipe,           // an ordinary pipe, read to the end
+  kPacketPipe,     // a packet-mode pipe: each write request arrives as one packet
+  kClosed,         // the descriptor is closed before the program starts
+  kFullDevice,     // /dev/full: every write fails with ENOSPC
+  kBrokenPipe,     // a pipe whose reading end is already closed
+  kFullNonBlocking,  // a non-blocking pipe that is already full
+};
+
+enum class PipeSignal { kDefault, kIgnored, kBlocked };
+
+struct RunSpec {
+  std::vector<std::string> argv;  // argv[0] is the executable's path
+  Stream out = Stream::kPipe;
+  Stream err = Stream::kPipe;
+  PipeSignal sigpipe = PipeSignal::kDefault;
+  bool closeStdin = false;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  std::vector<std::size_t> outWrites;  // packet sizes, for Stream::kPacketPipe
+  std::size_t prefilled = 0;           // bytes that filled a kFullNonBlocking pipe beforehand
+  int exitCode = -1;                   // -1 when a signal ended the process
+  int signal = 0;
+};
+
+RunResult run(const RunSpec& spec);
+
+}  // namespace banner::testing

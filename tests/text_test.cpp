@@ -1,0 +1,142 @@
+// UTF-8 decoding, white space, integers, path clean-up and quoting.
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace banner::text {
+namespace {
+
+struct DecodeCase {
+  std::string bytes;
+  char32_t rune;
+  std::size_t length;
+};
+
+TEST(DecodeRune, FollowsTheOneReplacementPerByteRule) {
+  const DecodeCase cases[] = {
+      {"A", 'A', 1},
+      {"\x7f", 0x7F, 1},
+      {"\xc3\xa9", 0xE9, 2},
+      {"\xe2\x82\xac", 0x20AC, 3},
+      {"\xf0\x9f\x98\x80", 0x1F600, 4},
+      {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4},
+      {"\xef\xbf\xbd", 0xFFFD, 3},           // a real U+FFFD is three bytes
+      {"\x80", kReplacementChar, 1},         // stray continuation byte
+      {"\xc3", kReplacementChar, 1},         // truncated
+      {"\xe2\x82", kReplacementChar, 1},     // truncated three-byte sequence
+      {"\xe2\x82Z", kReplacementChar, 1},    // broken
+      {"\xc0\xaf", kReplacementChar, 1},     // overlong
+      {"\xe0\x80\xaf", kReplacementChar, 1}, // overlong
+      {"\xed\xa0\x80", kReplacementChar, 1}, // surrogate
+      {"\xf4\x90\x80\x80", kReplacementChar, 1},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", kReplacementChar, 1},
+      {"\xff", kReplacementChar, 1},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(quote(c.bytes));
+    const DecodedRune decoded = decodeRune(c.bytes);
+    EXPECT_EQ(decoded.rune, c.rune);
+    EXPECT_EQ(decoded.length, c.length);
+  }
+}
+
+TEST(WhiteSpace, IsTheUnicodeSetAndNeverAnUndecodableByte) {
+  for (const char32_t rune : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00a0',
+                              U'\u1680', U'\u2000', U'\u200a', U'\u2028', U'\u2029', U'\u202f',
+                              U'\u205f', U'\u3000'}) {
+    EXPECT_TRUE(isSpace(rune)) << static_cast<std::uint32_t>(rune);
+  }
+  for (const char32_t rune : {U'\0', U'a', U'\x1c', U'\u200b', U'\ufeff', U'\u180e', U'\ufffd'}) {
+    EXPECT_FALSE(isSpace(rune)) << static_cast<std::uint32_t>(rune);
+  }
+  EXPECT_TRUE(isBlank(""));
+  EXPECT_TRUE(isBlank(" \t\r\n\xc2\xa0\xe3\x80\x80"));
+  EXPECT_FALSE(isBlank("  x "));
+  EXPECT_FALSE(isBlank(" \xa0 "));  // a lone 0xA0 byte is not U+00A0
+  EXPECT_FALSE(isBlank(" \xc2 "));
+}
+
+TEST(SplitFields, SplitsAtRunsOfWhiteSpace) {
+  using Fields = std::vector<std::string_view>;
+  EXPECT_EQ(splitFields("flf2a$ 6 5 16 15 11 0 24463"),
+            (Fields{"flf2a$", "6", "5", "16", "15", "11", "0", "24463"}));
+  EXPECT_EQ(splitFields("  a\t\tb \xc2\xa0 c\xe2\x80\x83" "d "), (Fields{"a", "b", "c", "d"}));
+  EXPECT_EQ(splitFields("a\xa0" "b"), (Fields{"a\xa0" "b"}));  // invalid UTF-8 is no separator
+  EXPECT_EQ(splitFields("flf2a\x81 3 3"), (Fields{"flf2a\x81", "3", "3"}));
+  EXPECT_EQ(splitFields(" \t "), Fields{});
+  EXPECT_EQ(nthField("a b c", 3), "c");
+  EXPECT_EQ(nthField("a b c", 4), "");
+}
+
+TEST(ParseInt64, AcceptsASignAndDigitsOnlyAndSaturates) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  const std::pair<std::string_view, std::int64_t> cases[] = {
+      {"6", 6},
+      {"+6", 6},
+      {"-6", -6},
+      {"007", 7},
+      {"", 0},
+      {"+", 0},
+      {"-", 0},
+      {"6a", 0},
+      {"0x10", 0},
+      {"1_000", 0},
+      {" 6", 0},
+      {"6.0", 0},
+      {"9223372036854775807", max},
+      {"9223372036854775808", max},
+      {"99999999999999999999999", max},
+      {"-9223372036854775808", min},
+      {"-9223372036854775809", min},
+      {"99999999999999999999x", 0},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(parseInt64(input), expected) << '"' << input << '"';
+  }
+}
+
+TEST(CleanRelativePath, FoldsSlashesDotsAndDotDots) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"fonts/standard.flf", "fonts/standard.flf"},
+      {"fonts//standard.flf", "fonts/standard.flf"},
+      {"fonts/./standard.flf", "fonts/standard.flf"},
+      {"fonts/x/../standard.flf", "fonts/standard.flf"},
+      {"fonts/../standard.flf", "standard.flf"},
+      {"fonts/../../a.flf", "../a.flf"},
+      {"fonts/../../../a/../b.flf", "../../b.flf"},
+      {"fonts/../fonts\\standard.flf", "fonts\\standard.flf"},
+      {"fonts/a/", "fonts/a"},
+      {"fonts/..", "."},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(cleanRelativePath(input), expected) << input;
+}
+
+TEST(Quote, EscapesWhatDoesNotPrint) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"fonts/standard.flf", R"("fonts/standard.flf")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"a\\b", R"("a\\b")"},
+      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
+      {std::string_view("\0\x1b\x7f", 3), R"("\x00\x1b\x7f")"},
+      {"\xff\xc3", R"("\xff\xc3")"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},
+      {"\xc2\x85\xc2\xa0\xe2\x80\x8b\xef\xbb\xbf", R"("\u0085\u00a0\u200b\ufeff")"},
+      {"\xf3\xb0\x80\x80", R"("\U000f0000")"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(quote(input), expected);
+}
+
+TEST(ReverseRunes, ReversesCodePointsAndReplacesUndecodableBytes) {
+  EXPECT_EQ(reverseRunes("ab"), "ba");
+  EXPECT_EQ(reverseRunes(""), "");
+  EXPECT_EQ(reverseRunes("a\xc3\xa9z"), "z\xc3\xa9" "a");
+  EXPECT_EQ(reverseRunes("a\xff"), "\xef\xbf\xbd" "a");
+}
+
+}  // namespace
+}  // namespace banner::text
