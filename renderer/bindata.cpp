@@ -83,9 +83,9 @@ std::string_view inflateMember(std::span<const unsigned char> body, std::string&
   out.resize(statedLength);
   std::size_t consumed = 0;
   std::size_t produced = 0;
-  const libdeflate_result result = libdeflate_deflate_decompress_ex(
-      decompressor.get(), body.data(), body.size() - kTrailerSize, out.data(), out.size(),
-      &consumed, &produced);
+  const libdeflate_result result =
+      libdeflate_deflate_decompress_ex(decompressor.get(), body.data(), body.size() - kTrailerSize,
+                                       out.data(), out.size(), &consumed, &produced);
   if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
     return "gzip member decompresses to more than its length field states";
   }
@@ -123,8 +123,8 @@ Result<std::string> Asset(std::string_view name) { return findAsset(storeEntries
 Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name) {
   std::string cannonicalName(name);
   std::ranges::replace(cannonicalName, '\\', '/');
-  const auto entry = std::ranges::lower_bound(entries, std::string_view(cannonicalName), {},
-                                               &StoreEntry::key);
+  const auto entry =
+      std::ranges::lower_bound(entries, std::string_view(cannonicalName), {}, &StoreEntry::key);
   if (entry == entries.end() || entry->key != cannonicalName) {
     return Error{"Asset " + std::string(name) + " not found"};
   }

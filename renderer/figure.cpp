@@ -74,9 +74,9 @@ Result<Banner, LayoutError> layout(const figure& f) {
   std::size_t totalBytes = 0;
   for (const std::size_t fontIndex : indices.value()) {
     if (fontIndex >= font.letters.size()) {
-      return badFont(font, fontIndex,
-                     "is missing (the table has " + std::to_string(font.letters.size()) +
-                         " entries)");
+      return badFont(
+          font, fontIndex,
+          "is missing (the table has " + std::to_string(font.letters.size()) + " entries)");
     }
     const GlyphTable::Glyph glyph = font.letters[fontIndex];
     if (glyph.size() < height) {
@@ -101,7 +101,8 @@ Result<Banner, LayoutError> layout(const figure& f) {
       continue;
     }
     const std::size_t lastNonSpace = printRow.find_last_not_of(' ');
-    banner.text.resize(lastNonSpace == std::string_view::npos ? rowStart : rowStart + lastNonSpace + 1);
+    banner.text.resize(lastNonSpace == std::string_view::npos ? rowStart
+                                                              : rowStart + lastNonSpace + 1);
     banner.rowEnds.push_back(banner.text.size());
     banner.text.push_back('\n');
   }

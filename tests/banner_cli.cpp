@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) return 64;
-  const banner::figure myFigure = banner::NewFigure(argv[1], argv[2], std::strcmp(argv[3], "1") == 0);
+  const banner::figure myFigure =
+      banner::NewFigure(argv[1], argv[2], std::strcmp(argv[3], "1") == 0);
   myFigure.Print();
 }

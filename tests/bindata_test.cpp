@@ -15,8 +15,8 @@ using Bytes = std::vector<unsigned char>;
 
 const StoreEntry& standardEntry() {
   const std::span<const StoreEntry> entries = storeEntries();
-  const auto found = std::ranges::find(entries, std::string_view("fonts/standard.flf"),
-                                       &StoreEntry::key);
+  const auto found =
+      std::ranges::find(entries, std::string_view("fonts/standard.flf"), &StoreEntry::key);
   EXPECT_NE(found, entries.end());
   return *found;
 }
@@ -35,8 +35,8 @@ TEST(Store, EveryEntryHasTheFixedMemberHeaderAndDecompresses) {
     const Result<asset> loaded = entry.load();
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     const std::span<const unsigned char> trailer = entry.image.last(4);
-    const std::size_t statedLength = trailer[0] | trailer[1] << 8 | trailer[2] << 16 |
-                                     static_cast<std::size_t>(trailer[3]) << 24;
+    std::size_t statedLength = 0;
+    for (std::size_t i = 4; i-- > 0;) statedLength = statedLength << 8 | trailer[i];
     EXPECT_EQ(loaded.value().bytes.size(), statedLength);
   }
 }
@@ -74,7 +74,11 @@ TEST(BindataRead, ReportsEveryDamagedMemberWithTheQuotedName) {
       {"method", [](Bytes& b) { b[2] = 7; },
        "unsupported gzip compression method (only deflate is known)"},
       {"reserved flag", [](Bytes& b) { b[3] = 0x20; }, "reserved gzip header flags are set"},
-      {"name never ends", [](Bytes& b) { b[3] = 0x08; std::ranges::replace(b, 0, 1); },
+      {"name never ends",
+       [](Bytes& b) {
+         b[3] = 0x08;
+         std::ranges::replace(b, 0, 1);
+       },
        "truncated gzip header"},
       {"header checksum", [](Bytes& b) { b[3] = 0x02; }, "gzip header checksum mismatch"},
       {"body cut", [](Bytes& b) { b.erase(b.begin() + 2000, b.end() - 8); },
@@ -87,7 +91,10 @@ TEST(BindataRead, ReportsEveryDamagedMemberWithTheQuotedName) {
       {"length long", [](Bytes& b) { b[b.size() - 4] += 1; }, "gzip length mismatch"},
       {"length absurd", [](Bytes& b) { b[b.size() - 1] = 0xFF; },
        "gzip length field is larger than the data can hold"},
-      {"data after", [](Bytes& b) { b.insert(b.end() - 4, {0, 0, 0, 0}); },
+      {"data after",
+       [](Bytes& b) {
+         b.insert(b.end() - 4, {0, 0, 0, 0});
+       },
        "unexpected data after the gzip member"},
       {"deflate data", [](Bytes& b) { b[10] = 0xFF; }, "corrupt or truncated deflate data"},
   };
@@ -130,8 +137,9 @@ TEST(Asset, NestsALoaderFailureInItsOwnText) {
   const StoreEntry entries[] = {{"fonts/broken.flf", {}, &damagedLoader}};
   const Result<std::string> read = findAsset(entries, "fonts\\broken.flf");
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.error().message,
-            R"(Asset fonts\broken.flf can't read by error: Read "fonts/broken.flf": truncated gzip header)");
+  EXPECT_EQ(
+      read.error().message,
+      R"(Asset fonts\broken.flf can't read by error: Read "fonts/broken.flf": truncated gzip header)");
 }
 
 }  // namespace

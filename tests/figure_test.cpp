@@ -29,7 +29,8 @@ font fontWith(std::string_view header, int height, std::vector<std::pair<char, R
     }
     if (rows.empty()) {
       // "." keeps a default row from ever ending in two endmarks ("@" + "@").
-      for (int r = 0; r < height; ++r) rows.push_back(std::string(1, static_cast<char>(code)) + ".");
+      for (int r = 0; r < height; ++r)
+        rows.push_back(std::string(1, static_cast<char>(code)) + ".");
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
       all.push_back(rows[r] + (r + 1 == rows.size() ? lastEnd : "@"));
@@ -46,7 +47,8 @@ TEST(Slicify, HelloWorldInStandardIsFiveRowsOfTheKnownWidths) {
   const Rows rows = NewFigure("Hello World", "", true).Slicify();
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "  _   _          _   _            __        __                 _       _");
-  EXPECT_EQ(rows[4], " |_| |_|  \\___| |_| |_|  \\___/       \\_/\\_/     \\___/  |_|    |_|  \\__,_|");
+  EXPECT_EQ(rows[4],
+            " |_| |_|  \\___| |_| |_|  \\___/       \\_/\\_/     \\___/  |_|    |_|  \\__,_|");
   std::vector<std::size_t> widths;
   for (const std::string& row : rows) widths.push_back(row.size());
   EXPECT_EQ(widths, (std::vector<std::size_t>{72, 73, 73, 73, 73}));
@@ -97,10 +99,12 @@ TEST(Slicify, EmptyAndSpaceOnlyPhrasesGiveEmptyRowsAboveTheBaseline) {
 TEST(Slicify, LenientModeDrawsEachUndecodableOrOutOfRangeCharacterAsAQuestionMark) {
   const font f = fixture("flf2a$ 1 1", 1);
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"\xc3\xa9", "?0"},                       // one two-byte character
-      {"\xff", "?0"},                           // one undecodable byte
-      {"\xe2\x82" "A", "?0?0A0"},               // a cut three-byte sequence, then ASCII
-      {"\xe2\x82", "?0?0"},                     // ... or the end of the phrase
+      {"\xc3\xa9", "?0"},  // one two-byte character
+      {"\xff", "?0"},      // one undecodable byte
+      {"\xe2\x82"
+       "A",
+       "?0?0A0"},            // a cut three-byte sequence, then ASCII
+      {"\xe2\x82", "?0?0"},  // ... or the end of the phrase
       {"\t\n\x7f~", "?0?0?0~0"},
       {" ~", "  ~0"},
   };
@@ -111,7 +115,9 @@ TEST(Slicify, RightToLeftFontsReverseThePhraseByCodePoints) {
   const font f = fixture("flf2a$ 1 1 8 -1 4 1", 1);
   ASSERT_TRUE(f.reverse);
   const figure reversed = figureOf("ab\xc3\xa9\xff", f, false);
-  EXPECT_EQ(reversed.phrase, "\xef\xbf\xbd\xc3\xa9" "ba");
+  EXPECT_EQ(reversed.phrase,
+            "\xef\xbf\xbd\xc3\xa9"
+            "ba");
   EXPECT_EQ(reversed.Slicify(), Rows{"?0?0b0a0"});
 }
 

@@ -29,7 +29,8 @@ font parse(std::string_view text) {
 
 TEST(ParseFont, DataWithoutAHeaderKeepsZeroAttributesAndOneEmptyEntry) {
   for (const std::string_view text : {"", "no header\nat all@@\n", " flf2a$ 6 5\n",
-                                      "\xef\xbb\xbf" "flf2a$ 6 5\nx@@\n"}) {
+                                      "\xef\xbb\xbf"
+                                      "flf2a$ 6 5\nx@@\n"}) {
     SCOPED_TRACE(text);
     const font f = parse(text);
     EXPECT_EQ(f.height, 0);
@@ -50,8 +51,8 @@ TEST(ParseFont, SkipsLinesBeforeTheFirstHeaderAndReadsALaterOneAsAGlyphRow) {
 }
 
 TEST(ParseFont, EntryZeroIsTheBuiltInSpaceAndTheFilesOwnSpaceIsDropped) {
-  const font f = parse(lines({"flf2a$ 3 2 8 -1 1", "comment", "$$@", "$$@", "$$@@", "!@", "!@",
-                              "!@@"}));
+  const font f =
+      parse(lines({"flf2a$ 3 2 8 -1 1", "comment", "$$@", "$$@", "$$@@", "!@", "!@", "!@@"}));
   EXPECT_EQ(rowsOf(f, 0), (Rows{"  ", "  ", "  "}));
   EXPECT_EQ(rowsOf(f, 1), (Rows{"!", "!", "!"}));
   ASSERT_EQ(f.letters.size(), 3u);
@@ -113,7 +114,8 @@ TEST(ParseFont, TwoParsesAreEqualAndAnOverlongLineEndsTheReading) {
 TEST(ParseFont, RefusesAHeightBeyondTheLimit) {
   const Result<font> tall = parseFont("tall", "flf2a$ 1025 1\n");
   ASSERT_FALSE(tall.ok());
-  EXPECT_EQ(tall.error().message, "font \"tall\": height 1025 is more than the 1024 rows a font may have");
+  EXPECT_EQ(tall.error().message,
+            "font \"tall\": height 1025 is more than the 1024 rows a font may have");
   EXPECT_TRUE(parseFont("tall", "flf2a$ 1024 1\n").ok());
   EXPECT_TRUE(parseFont("negative", "flf2a$ -5 1\n").value().letters[0].empty());
 }
@@ -138,8 +140,8 @@ TEST(LoadFont, TheEmptyNameIsStandardWithItsKnownTable) {
 
 TEST(LoadFont, NamesThatCleanUpToTheStandardKeyLoadItAndKeepTheirName) {
   const font standard = newFont("standard");
-  for (const std::string_view name : {"/standard", "./standard", "x/../standard", "//standard",
-                                      "../fonts\\standard"}) {
+  for (const std::string_view name :
+       {"/standard", "./standard", "x/../standard", "//standard", "../fonts\\standard"}) {
     SCOPED_TRACE(name);
     Result<font> loaded = loadFont(name);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;

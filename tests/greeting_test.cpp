@@ -55,7 +55,8 @@ TEST(Greeting, AWriteFailureOtherThanABrokenPipeIsIgnored) {
 }
 
 TEST(Greeting, ABrokenPipeEndsTheProcessBySigpipeWhateverItsStartingState) {
-  for (const PipeSignal state : {PipeSignal::kDefault, PipeSignal::kIgnored, PipeSignal::kBlocked}) {
+  for (const PipeSignal state :
+       {PipeSignal::kDefault, PipeSignal::kIgnored, PipeSignal::kBlocked}) {
     SCOPED_TRACE(static_cast<int>(state));
     const RunResult result = greet({.argv = {}, .out = Stream::kBrokenPipe, .sigpipe = state});
     EXPECT_EQ(result.signal, SIGPIPE);

@@ -15,8 +15,8 @@ namespace banner::testing {
 namespace {
 
 struct Prepared {
-  int childFd = -1;    // becomes the stream in the child; -1 closes it
-  int parentFd = -1;   // read by the parent, -1 when nothing is read
+  int childFd = -1;     // becomes the stream in the child; -1 closes it
+  int parentFd = -1;    // read by the parent, -1 when nothing is read
   std::string prefill;  // bytes put in the pipe before the child starts
 };
 
@@ -70,7 +70,8 @@ RunResult run(const RunSpec& spec) {
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (spec.closeStdin) close(STDIN_FILENO);
     // Put the streams in place; dup2 clears close-on-exec on the copies.
-    for (const auto& [prepared, fd] : {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {
+    for (const auto& [prepared, fd] :
+         {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {
       if (prepared->childFd < 0) {
         close(fd);
       } else if (dup2(prepared->childFd, fd) < 0) {

@@ -7,11 +7,11 @@
 namespace banner::testing {
 
 enum class Stream {
-  kPipe,           // an ordinary pipe, read to the end
-  kPacketPipe,     // a packet-mode pipe: each write request arrives as one packet
-  kClosed,         // the descriptor is closed before the program starts
-  kFullDevice,     // /dev/full: every write fails with ENOSPC
-  kBrokenPipe,     // a pipe whose reading end is already closed
+  kPipe,             // an ordinary pipe, read to the end
+  kPacketPipe,       // a packet-mode pipe: each write request arrives as one packet
+  kClosed,           // the descriptor is closed before the program starts
+  kFullDevice,       // /dev/full: every write fails with ENOSPC
+  kBrokenPipe,       // a pipe whose reading end is already closed
   kFullNonBlocking,  // a non-blocking pipe that is already full
 };
 

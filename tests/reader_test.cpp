@@ -60,7 +60,10 @@ TEST(HeaderReaders, ReadFieldsOneTwoThreeAndSeven) {
       {"flf2a\x81 3 3 8 -1 16", 3, 3, 0x81, false},
       {"flf2a% x 6", 0, 6, '%', false},
       {"flf2a$ 99999999999999999999 -5", INT64_MAX, -5, '$', false},
-      {"flf2a$\xc2\xa0" "4\xe3\x80\x80" "3 0 0 0 1", 4, 3, '$', true},
+      {"flf2a$\xc2\xa0"
+       "4\xe3\x80\x80"
+       "3 0 0 0 1",
+       4, 3, '$', true},
       {"flf2a$", 0, 0, '$', false},
       {"flf2a$ 6 5 16 15 11 1 24463 229 ", 6, 5, '$', true},
   };
@@ -79,10 +82,10 @@ TEST(LastCharLine, LooksAtTwoEndmarksOrOneInFontsOfHeightOne) {
     std::int64_t height;
     bool end;
   } cases[] = {
-      {"abc@@", 6, true},  {"abc##", 6, true}, {"abc$$", 6, true},  {"abc@", 6, false},
-      {"abc@#", 6, false}, {"abc%%", 6, false}, {"@@", 6, true},    {"@", 6, false},
-      {"", 6, false},      {"abc@", 1, true},   {"abc#", 1, true},  {"abc$", 1, true},
-      {"abc@@", 1, true},  {"abc", 1, false},   {"@", 1, true},     {"", 1, false},
+      {"abc@@", 6, true},  {"abc##", 6, true},  {"abc$$", 6, true},  {"abc@", 6, false},
+      {"abc@#", 6, false}, {"abc%%", 6, false}, {"@@", 6, true},     {"@", 6, false},
+      {"", 6, false},      {"abc@", 1, true},   {"abc#", 1, true},   {"abc$", 1, true},
+      {"abc@@", 1, true},  {"abc", 1, false},   {"@", 1, true},      {"", 1, false},
       {"abc@", 0, false},  {"abc@@", 0, true},  {"abc@@", -3, true},
   };
   for (const auto& c : cases) {

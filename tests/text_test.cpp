@@ -24,14 +24,14 @@ TEST(DecodeRune, FollowsTheOneReplacementPerByteRule) {
       {"\xe2\x82\xac", 0x20AC, 3},
       {"\xf0\x9f\x98\x80", 0x1F600, 4},
       {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4},
-      {"\xef\xbf\xbd", 0xFFFD, 3},           // a real U+FFFD is three bytes
-      {"\x80", kReplacementChar, 1},         // stray continuation byte
-      {"\xc3", kReplacementChar, 1},         // truncated
-      {"\xe2\x82", kReplacementChar, 1},     // truncated three-byte sequence
-      {"\xe2\x82Z", kReplacementChar, 1},    // broken
-      {"\xc0\xaf", kReplacementChar, 1},     // overlong
-      {"\xe0\x80\xaf", kReplacementChar, 1}, // overlong
-      {"\xed\xa0\x80", kReplacementChar, 1}, // surrogate
+      {"\xef\xbf\xbd", 0xFFFD, 3},                // a real U+FFFD is three bytes
+      {"\x80", kReplacementChar, 1},              // stray continuation byte
+      {"\xc3", kReplacementChar, 1},              // truncated
+      {"\xe2\x82", kReplacementChar, 1},          // truncated three-byte sequence
+      {"\xe2\x82Z", kReplacementChar, 1},         // broken
+      {"\xc0\xaf", kReplacementChar, 1},          // overlong
+      {"\xe0\x80\xaf", kReplacementChar, 1},      // overlong
+      {"\xed\xa0\x80", kReplacementChar, 1},      // surrogate
       {"\xf4\x90\x80\x80", kReplacementChar, 1},  // above U+10FFFF
       {"\xf5\x80\x80\x80", kReplacementChar, 1},
       {"\xff", kReplacementChar, 1},
@@ -45,9 +45,9 @@ TEST(DecodeRune, FollowsTheOneReplacementPerByteRule) {
 }
 
 TEST(WhiteSpace, IsTheUnicodeSetAndNeverAnUndecodableByte) {
-  for (const char32_t rune : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00a0',
-                              U'\u1680', U'\u2000', U'\u200a', U'\u2028', U'\u2029', U'\u202f',
-                              U'\u205f', U'\u3000'}) {
+  for (const char32_t rune :
+       {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00a0', U'\u1680', U'\u2000',
+        U'\u200a', U'\u2028', U'\u2029', U'\u202f', U'\u205f', U'\u3000'}) {
     EXPECT_TRUE(isSpace(rune)) << static_cast<std::uint32_t>(rune);
   }
   for (const char32_t rune : {U'\0', U'a', U'\x1c', U'\u200b', U'\ufeff', U'\u180e', U'\ufffd'}) {
@@ -64,8 +64,13 @@ TEST(SplitFields, SplitsAtRunsOfWhiteSpace) {
   using Fields = std::vector<std::string_view>;
   EXPECT_EQ(splitFields("flf2a$ 6 5 16 15 11 0 24463"),
             (Fields{"flf2a$", "6", "5", "16", "15", "11", "0", "24463"}));
-  EXPECT_EQ(splitFields("  a\t\tb \xc2\xa0 c\xe2\x80\x83" "d "), (Fields{"a", "b", "c", "d"}));
-  EXPECT_EQ(splitFields("a\xa0" "b"), (Fields{"a\xa0" "b"}));  // invalid UTF-8 is no separator
+  EXPECT_EQ(splitFields("  a\t\tb \xc2\xa0 c\xe2\x80\x83"
+                        "d "),
+            (Fields{"a", "b", "c", "d"}));
+  EXPECT_EQ(splitFields("a\xa0"
+                        "b"),
+            (Fields{"a\xa0"
+                    "b"}));  // invalid UTF-8 is no separator
   EXPECT_EQ(splitFields("flf2a\x81 3 3"), (Fields{"flf2a\x81", "3", "3"}));
   EXPECT_EQ(splitFields(" \t "), Fields{});
   EXPECT_EQ(nthField("a b c", 3), "c");
@@ -113,7 +118,8 @@ TEST(CleanRelativePath, FoldsSlashesDotsAndDotDots) {
       {"fonts/a/", "fonts/a"},
       {"fonts/..", "."},
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(cleanRelativePath(input), expected) << input;
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(cleanRelativePath(input), expected) << input;
 }
 
 TEST(Quote, EscapesWhatDoesNotPrint) {
@@ -134,8 +140,12 @@ TEST(Quote, EscapesWhatDoesNotPrint) {
 TEST(ReverseRunes, ReversesCodePointsAndReplacesUndecodableBytes) {
   EXPECT_EQ(reverseRunes("ab"), "ba");
   EXPECT_EQ(reverseRunes(""), "");
-  EXPECT_EQ(reverseRunes("a\xc3\xa9z"), "z\xc3\xa9" "a");
-  EXPECT_EQ(reverseRunes("a\xff"), "\xef\xbf\xbd" "a");
+  EXPECT_EQ(reverseRunes("a\xc3\xa9z"),
+            "z\xc3\xa9"
+            "a");
+  EXPECT_EQ(reverseRunes("a\xff"),
+            "\xef\xbf\xbd"
+            "a");
 }
 
 }  // namespace

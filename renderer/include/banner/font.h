@@ -39,9 +39,8 @@ class GlyphTable {
   bool empty() const noexcept { return glyphFirstRow_.empty(); }
   Glyph operator[](std::size_t glyph) const noexcept {
     const std::size_t first = glyphFirstRow_[glyph];
-    const std::size_t end = glyph + 1 < glyphFirstRow_.size()
-                                ? glyphFirstRow_[glyph + 1]
-                                : rows_.size();
+    const std::size_t end =
+        glyph + 1 < glyphFirstRow_.size() ? glyphFirstRow_[glyph + 1] : rows_.size();
     return Glyph(this, first, end - first);
   }
 
