@@ -1,15 +1,17 @@
 # Thin wrapper over the CMake presets; every build lives under build/.
 #   make run    build and run the greeting
-#   make test   build and pass the whole test suite (plain, sanitized, fuzzed)
+#   make test   build and pass the whole test suite: plain, under ASan and UBSan, and fuzzed
+#               for FUZZ_SECONDS per target
 #   make bench  build and run the benchmarks
 # Each target first installs the Debian packages it needs that are missing.
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 RUN_PACKAGES := cmake make g++ libdeflate-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev valgrind hyperfine
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.
@@ -43,6 +45,9 @@ test: deps-test
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: deps-bench
 	cmake --preset bench

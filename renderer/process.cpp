@@ -69,18 +69,18 @@ void writeAll(int fd, std::string_view bytes) noexcept {
   if (tryWriteAll(fd, bytes) == WriteOutcome::kBrokenPipe) dieOfBrokenPipe();
 }
 
-void panic(std::string_view message, std::source_location where) noexcept {
+void panic(std::string_view message, RaisedAt where) noexcept {
   // The message is best effort: a failed write, a broken pipe included, changes nothing.
   std::signal(SIGPIPE, SIG_IGN);
   tryWriteAll(STDERR_FILENO, "panic: ");
   tryWriteAll(STDERR_FILENO, message);
   FixedText trace;
   trace.append("\n\nraised in ");
-  trace.append(where.function_name());
+  trace.append(where.function);
   trace.append("\n  at line ");
-  trace.appendNumber(where.line(), 1);
+  trace.appendNumber(static_cast<unsigned long>(where.line), 1);
   trace.append(" of ");
-  const std::string_view file = where.file_name();
+  const std::string_view file = where.file;
   trace.append(file.substr(file.rfind('/') + 1));
   trace.append("\n");
   tryWriteAll(STDERR_FILENO, trace.view());

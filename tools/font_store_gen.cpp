@@ -1,7 +1,9 @@
 // Build-time generator of the font store: compresses each catalogue font into
 // one gzip member and emits the C++ table of byte sequences and loaders.
 //
-//   font_store_gen <manifest.tsv> <folder of normalised fonts> <output.cpp>
+//   font_store_gen <manifest.tsv> <folder of normalised fonts> <output.cpp> [<members folder>]
+//
+// With a members folder, each member is also written there as <font>.gz (a fuzzing seed).
 #include <libdeflate.h>
 
 #include <cstdio>
@@ -118,7 +120,10 @@ int fail(const std::string& message) {
 std::span<const banner::StoreEntry> banner::storeEntries() noexcept { return {}; }
 
 int main(int argc, char** argv) {
-  if (argc != 4) return fail("usage: font_store_gen <manifest.tsv> <font folder> <output.cpp>");
+  if (argc != 4 && argc != 5) {
+    return fail(
+        "usage: font_store_gen <manifest.tsv> <font folder> <output.cpp> [<members folder>]");
+  }
   const banner::tools::ManifestResult manifest = banner::tools::readManifest(argv[1]);
   if (!manifest.error.empty()) return fail(manifest.error);
   const std::filesystem::path fontDir = argv[2];
@@ -140,6 +145,14 @@ int main(int argc, char** argv) {
     const std::vector<unsigned char> member = gzipMember(compressor, text);
     if (!roundTrips(member, text))
       return fail("font " + entry.name + ": compression round trip failed");
+    if (argc == 5) {
+      const std::filesystem::path memberPath =
+          std::filesystem::path(argv[4]) / (entry.name + ".gz");
+      std::ofstream memberFile(memberPath, std::ios::binary);
+      memberFile.write(reinterpret_cast<const char*>(member.data()),
+                       static_cast<std::streamsize>(member.size()));
+      if (!memberFile) return fail("cannot write " + memberPath.string());
+    }
     textBytes += text.size();
     storeBytes += member.size();
     const std::string loader = banner::tools::loaderName(entry.key());
