@@ -4,7 +4,7 @@ option(BANNER_WERROR "Treat compiler warnings as errors" ON)
 set(BANNER_SANITIZERS "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 
 function(banner_set_compile_options target)
-  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_features(${target} PUBLIC cxx_std_23)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow

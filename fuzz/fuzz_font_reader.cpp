@@ -48,7 +48,7 @@ std::size_t glyphEndsAfterHeader(std::string_view data, std::int64_t height) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const banner::Result<banner::font> parsed = banner::parseFont("fuzz", bytes);
+  const banner::Result<banner::font> parsed = banner::parseFont("fuzz", std::string(bytes));
   if (!parsed) {
     require(!parsed.error().message.empty());
     return 0;

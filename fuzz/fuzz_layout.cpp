@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::min<std::size_t>(static_cast<unsigned char>(input[0]), size - 1);
   const std::string_view phrase = input.substr(1, phraseLength);
   const std::string_view fontText = input.substr(1 + phraseLength);
-  banner::Result<banner::font> parsed = banner::parseFont("fuzz", fontText);
+  banner::Result<banner::font> parsed = banner::parseFont("fuzz", std::string(fontText));
   if (!parsed) return 0;
   const banner::figure f = banner::figureOf(phrase, std::move(parsed).value(), false);
   const banner::Result<banner::Banner, banner::LayoutError> laidOut = banner::layout(f);

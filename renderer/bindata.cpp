@@ -80,12 +80,16 @@ std::string_view inflateMember(std::span<const unsigned char> body, std::string&
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
   if (decompressor == nullptr) return "out of memory for the decompressor";
-  out.resize(statedLength);
   std::size_t consumed = 0;
   std::size_t produced = 0;
-  const libdeflate_result result =
-      libdeflate_deflate_decompress_ex(decompressor.get(), body.data(), body.size() - kTrailerSize,
-                                       out.data(), out.size(), &consumed, &produced);
+  libdeflate_result result = LIBDEFLATE_BAD_DATA;
+  // Inflated straight into the string, which is not zero-filled first.
+  out.resize_and_overwrite(statedLength, [&](char* buffer, std::size_t capacity) {
+    result = libdeflate_deflate_decompress_ex(decompressor.get(), body.data(),
+                                              body.size() - kTrailerSize, buffer, capacity,
+                                              &consumed, &produced);
+    return result == LIBDEFLATE_SUCCESS ? produced : 0;
+  });
   if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
     return "gzip member decompresses to more than its length field states";
   }

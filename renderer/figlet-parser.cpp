@@ -25,13 +25,4 @@ unsigned char getHardblank(std::string_view metadata) {
 
 bool getReverse(std::string_view metadata) { return text::nthField(metadata, 7) == "1"; }
 
-bool lastCharLine(std::string_view text, std::int64_t height) noexcept {
-  const std::size_t length = height == 1 && !text.empty() ? 1 : 2;
-  if (text.size() < length) return false;
-  const std::string_view endOfLine = text.substr(text.size() - length);
-  return std::ranges::any_of(charDelimiters, [&](char mark) {
-    return std::ranges::all_of(endOfLine, [mark](char c) { return c == mark; });
-  });
-}
-
 }  // namespace banner

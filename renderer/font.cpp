@@ -11,20 +11,14 @@
 
 namespace banner {
 
-void GlyphTable::reserve(std::size_t bytes, std::size_t rows) {
-  bytes_.reserve(bytes);
-  rows_.reserve(rows);
+void GlyphTable::adoptText(std::string text, std::size_t rowsHint) {
+  text_ = std::move(text);
+  rows_.reserve(rowsHint);
+  glyphFirstRow_.reserve(rowsHint / 4);
 }
 
-void GlyphTable::appendRow(std::string_view text) {
-  rows_.push_back({bytes_.size(), text.size()});
-  bytes_.append(text);
-}
-
-void GlyphTable::appendRepeatedRow(std::string_view text, std::size_t count) {
-  const std::size_t offset = bytes_.size();
-  bytes_.append(text);
-  rows_.insert(rows_.end(), count, RowSpan{offset, text.size()});
+void GlyphTable::appendSpaceRows(std::size_t count) {
+  rows_.insert(rows_.end(), count, RowSpan{kSpaceRow, 2});
 }
 
 bool operator==(const GlyphTable& a, const GlyphTable& b) {
@@ -54,27 +48,26 @@ void setAttributes(font& f, LineReader& scanner) {
 
 // Collects every remaining line into the glyph table. Each glyph-end line
 // after the first closes the current entry and opens the next one.
-void setLetters(font& f, LineReader& scanner, std::size_t sizeHint) {
+void setLetters(font& f, LineReader& scanner) {
   GlyphTable& letters = f.letters;
-  const auto spaceRows = static_cast<std::size_t>(std::max<std::int64_t>(f.height, 0));
-  letters.reserve(sizeHint, spaceRows + sizeHint / 8);
   letters.openGlyph();
-  letters.appendRepeatedRow("  ", spaceRows);
+  letters.appendSpaceRows(static_cast<std::size_t>(std::max<std::int64_t>(f.height, 0)));
+  const std::int64_t height = f.height;
   std::size_t letterIndex = 0;
-  while (const std::optional<std::string_view> line = scanner.next()) {
-    const std::string_view text = *line;
-    const bool glyphEnd = lastCharLine(text, f.height);
-    const std::size_t cutLength = glyphEnd && f.height > 1 ? 2 : 1;
+  scanner.forEach([&](std::string_view text) {
+    const bool glyphEnd = lastCharLine(text, height);
+    const std::size_t cutLength = glyphEnd && height > 1 ? 2 : 1;
     if (letterIndex > 0) {
-      letters.appendRow(text.size() >= 2 ? text.substr(0, text.size() - cutLength)
-                                         : std::string_view());
+      letters.appendRow(
+          std::string_view(text.data(), text.size() >= 2 ? text.size() - cutLength : 0));
     }
     if (glyphEnd) {
       // The ending line's row stays with the glyph it ends; the new entry starts empty.
       letters.openGlyph();
       ++letterIndex;
     }
-  }
+    return true;
+  });
 }
 
 std::string storeKey(std::string_view name) {
@@ -86,16 +79,19 @@ std::string storeKey(std::string_view name) {
 
 }  // namespace
 
-Result<font> parseFont(std::string_view name, std::string_view fontBytes) {
+Result<font> parseFont(std::string_view name, std::string fontBytes) {
   font f;
   setName(f, name);
-  LineReader scanner(fontBytes);
+  // Rows are cut from the text, which the table keeps; a row is rarely under eight bytes.
+  const std::size_t rowsHint = fontBytes.size() / 8 + 16;
+  f.letters.adoptText(std::move(fontBytes), rowsHint);
+  LineReader scanner(f.letters.text());
   setAttributes(f, scanner);
   if (f.height > kMaxFontHeight) {
     return Error{"font " + text::quote(f.name) + ": height " + std::to_string(f.height) +
                  " is more than the " + std::to_string(kMaxFontHeight) + " rows a font may have"};
   }
-  setLetters(f, scanner, fontBytes.size());
+  setLetters(f, scanner);
   return f;
 }
 
@@ -103,7 +99,7 @@ Result<font> loadFont(std::string_view name) {
   const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
   Result<std::string> fontBytes = Asset(storeKey(fontName));
   if (!fontBytes) return std::move(fontBytes).error();
-  return parseFont(name, fontBytes.value());
+  return parseFont(name, std::move(fontBytes).value());
 }
 
 font newFont(std::string_view name) {

@@ -1,26 +1,33 @@
 // Splits an in-memory font file into lines, within a fixed per-line limit.
 #include "line_reader.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace banner {
 
-std::optional<std::string_view> LineReader::next() noexcept {
-  if (stopped_ || rest_.empty()) return std::nullopt;
-  const void* feed = std::memchr(rest_.data(), '\n', rest_.size());
-  const std::size_t length =
-      feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - rest_.data())
-                      : rest_.size();
-  // With its line feed the line takes length + 1 bytes of the buffer; a last
-  // line without one must still leave the buffer short of full.
-  if (length >= kBufferLimit) {
-    stopped_ = true;
-    return std::nullopt;
+std::uint64_t LineReader::feedsAt(std::size_t offset) const noexcept {
+  const char* bytes = data_.data() + offset;
+  const std::size_t available = data_.size() - offset;
+#if defined(__SSE2__)
+  if (available >= kBlock) {
+    const __m128i feed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed)));
+      mask |= static_cast<std::uint64_t>(bits) << (part * 16);
+    }
+    return mask;
   }
-  std::string_view line = rest_.substr(0, length);
-  rest_.remove_prefix(feed != nullptr ? length + 1 : length);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+#endif
+  std::uint64_t mask = 0;
+  const std::size_t count = available < kBlock ? available : kBlock;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] == '\n') mask |= std::uint64_t{1} << i;
+  }
+  return mask;
 }
 
 }  // namespace banner

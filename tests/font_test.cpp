@@ -22,7 +22,7 @@ Rows rowsOf(const font& f, std::size_t entry) {
 }
 
 font parse(std::string_view text) {
-  Result<font> parsed = parseFont("fixture", text);
+  Result<font> parsed = parseFont("fixture", std::string(text));
   EXPECT_TRUE(parsed.ok());
   return parsed ? std::move(parsed).value() : font{};
 }

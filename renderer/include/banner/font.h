@@ -12,8 +12,8 @@
 namespace banner {
 
 // The glyphs of one font in file order, each a list of rows (byte strings).
-// All row bytes live in one buffer, so a font costs a handful of allocations
-// however many glyphs it has.
+// The table keeps the font's text and its rows are spans of it, so a font
+// costs a handful of allocations however many glyphs it has.
 class GlyphTable {
  public:
   // Read-only view of one glyph's rows.
@@ -44,25 +44,34 @@ class GlyphTable {
     return Glyph(this, first, end - first);
   }
 
-  // Building: rows always go to the newest glyph.
-  void reserve(std::size_t bytes, std::size_t rows);
+  // Building. The table takes the text its rows are cut from; rows always go
+  // to the newest glyph.
+  void adoptText(std::string text, std::size_t rowsHint);
+  std::string_view text() const noexcept { return text_; }
   void openGlyph() { glyphFirstRow_.push_back(rows_.size()); }
-  void appendRow(std::string_view text);
-  // Appends `count` copies of `text` as rows of the newest glyph, sharing one copy of the bytes.
-  void appendRepeatedRow(std::string_view text, std::size_t count);
+  // Appends `part`, a piece of text(), as a row of the newest glyph.
+  void appendRow(std::string_view part) {
+    rows_.push_back({static_cast<std::size_t>(part.data() - text_.data()), part.size()});
+  }
+  // Appends `count` rows of two spaces, the built-in space glyph's rows.
+  void appendSpaceRows(std::size_t count);
 
   friend bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
   struct RowSpan {
-    std::size_t offset;
+    std::size_t offset;  // into text_, or kSpaceRow
     std::size_t length;
   };
+  static constexpr std::size_t kSpaceRow = static_cast<std::size_t>(-1);
+
   std::string_view rowText(std::size_t row) const noexcept {
-    return std::string_view(bytes_).substr(rows_[row].offset, rows_[row].length);
+    const RowSpan span = rows_[row];
+    if (span.offset == kSpaceRow) return "  ";
+    return std::string_view(text_.data() + span.offset, span.length);
   }
 
-  std::string bytes_;
+  std::string text_;
   std::vector<RowSpan> rows_;
   std::vector<std::size_t> glyphFirstRow_;
 };
@@ -86,7 +95,7 @@ inline constexpr std::int64_t kMaxFontHeight = 1024;
 
 // Reads FIGfont text. Malformed data is not an error (missing header: zero
 // attributes); only a height above kMaxFontHeight is refused.
-Result<font> parseFont(std::string_view name, std::string_view fontBytes);
+Result<font> parseFont(std::string_view name, std::string fontBytes);
 
 // Loads the named font from the built-in store ("" is "standard").
 Result<font> loadFont(std::string_view name);
