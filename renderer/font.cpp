@@ -82,6 +82,10 @@ std::string storeKey(std::string_view name) {
 Result<font> parseFont(std::string_view name, std::string fontBytes) {
   font f;
   setName(f, name);
+  if (fontBytes.size() >= kMaxFontBytes) {
+    return Error{"font " + text::quote(f.name) + ": " + std::to_string(fontBytes.size()) +
+                 " bytes of text are more than a font may have"};
+  }
   // Rows are cut from the text, which the table keeps; a row is rarely under eight bytes.
   const std::size_t rowsHint = fontBytes.size() / 8 + 16;
   f.letters.adoptText(std::move(fontBytes), rowsHint);

@@ -48,10 +48,11 @@ class GlyphTable {
   // to the newest glyph.
   void adoptText(std::string text, std::size_t rowsHint);
   std::string_view text() const noexcept { return text_; }
-  void openGlyph() { glyphFirstRow_.push_back(rows_.size()); }
+  void openGlyph() { glyphFirstRow_.push_back(static_cast<std::uint32_t>(rows_.size())); }
   // Appends `part`, a piece of text(), as a row of the newest glyph.
   void appendRow(std::string_view part) {
-    rows_.push_back({static_cast<std::size_t>(part.data() - text_.data()), part.size()});
+    rows_.push_back({static_cast<std::uint32_t>(part.data() - text_.data()),
+                     static_cast<std::uint32_t>(part.size())});
   }
   // Appends `count` rows of two spaces, the built-in space glyph's rows.
   void appendSpaceRows(std::size_t count);
@@ -59,11 +60,12 @@ class GlyphTable {
   friend bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
+  // Offsets fit 32 bits: the reader refuses text of kMaxFontBytes or more.
   struct RowSpan {
-    std::size_t offset;  // into text_, or kSpaceRow
-    std::size_t length;
+    std::uint32_t offset;  // into text_, or kSpaceRow
+    std::uint32_t length;
   };
-  static constexpr std::size_t kSpaceRow = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kSpaceRow = 0xFFFFFFFF;
 
   std::string_view rowText(std::size_t row) const noexcept {
     const RowSpan span = rows_[row];
@@ -73,7 +75,7 @@ class GlyphTable {
 
   std::string text_;
   std::vector<RowSpan> rows_;
-  std::vector<std::size_t> glyphFirstRow_;
+  std::vector<std::uint32_t> glyphFirstRow_;
 };
 
 // One parsed FIGfont. Entry 0 of `letters` is the built-in two-column space;
@@ -92,9 +94,12 @@ struct font {
 // The tallest font the reader accepts. Layout makes `height` rows, so a
 // header claiming millions of rows is refused instead of exhausting memory.
 inline constexpr std::int64_t kMaxFontHeight = 1024;
+// The largest font text the reader accepts, so that every offset in it fits 32 bits.
+inline constexpr std::size_t kMaxFontBytes = 0xFFFF0000;
 
 // Reads FIGfont text. Malformed data is not an error (missing header: zero
-// attributes); only a height above kMaxFontHeight is refused.
+// attributes); only a height above kMaxFontHeight or text of kMaxFontBytes or
+// more is refused.
 Result<font> parseFont(std::string_view name, std::string fontBytes);
 
 // Loads the named font from the built-in store ("" is "standard").
