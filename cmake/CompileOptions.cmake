@@ -10,6 +10,8 @@ function(banner_set_compile_options target)
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  # Unused sections are dropped when the greeting is linked.
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   if(BANNER_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -77,6 +77,9 @@ std::string_view inflateMember(std::span<const unsigned char> body, std::string&
   if (statedLength > (body.size() - kTrailerSize) * kMaxDeflateRatio) {
     return "gzip length field is larger than the data can hold";
   }
+  // The buffer comes first: the decompressor, freed on return, then leaves
+  // already-touched memory at the top of the heap for the glyph table.
+  out.reserve(statedLength);
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
   if (decompressor == nullptr) return "out of memory for the decompressor";
