@@ -63,13 +63,15 @@ figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict
 
 Result<Banner, LayoutError> layout(const figure& f) {
   const font& font = f.font;
-  Result<std::vector<std::size_t>, LayoutError> indices = glyphIndices(f);
-  if (!indices) return std::move(indices).error();
+  // The phrase is examined while rows are built, so a font without rows examines nothing.
+  if (font.height <= 0) return Banner{};
   if (font.height > kMaxFontHeight) {
     return LayoutError{LayoutError::Kind::kBadFont,
                        "font " + text::quote(font.name) + " is too tall to lay out"};
   }
-  const auto height = static_cast<std::size_t>(std::max<std::int64_t>(font.height, 0));
+  const auto height = static_cast<std::size_t>(font.height);
+  Result<std::vector<std::size_t>, LayoutError> indices = glyphIndices(f);
+  if (!indices) return std::move(indices).error();
   // Check every glyph the phrase needs, and size the result, before building anything.
   std::size_t totalBytes = 0;
   for (const std::size_t fontIndex : indices.value()) {

@@ -144,6 +144,11 @@ TEST(Layout, StrictModeReportsTheFirstOutOfRangeCharacter) {
     EXPECT_EQ(laidOut.error().kind, LayoutError::Kind::kInvalidInput);
   }
   EXPECT_TRUE(layout(figureOf(" ~az", f, true)).ok());
+  // Characters are examined while rows are built: a font of no rows has none to fail on.
+  const Result<Banner, LayoutError> rowless =
+      layout(figureOf("\x7f", parseFont("none", "").value(), true));
+  ASSERT_TRUE(rowless.ok());
+  EXPECT_EQ(rowless.value().size(), 0u);
 }
 
 TEST(SlicifyDeathTest, StrictFailureLogsOneTimeStampedLineAndExitsOne) {
