@@ -18,14 +18,14 @@ const std::string kGreeting =
     " |  _  | |  __/ | | | | | (_) |     \\ V  V /   | (_) | | |    | | | (_| |\n"
     " |_| |_|  \\___| |_| |_|  \\___/       \\_/\\_/     \\___/  |_|    |_|  \\__,_|\n";
 
-RunResult greet(RunSpec spec = {}) {
-  spec.argv.insert(spec.argv.begin(), HELLO_WORLD_PATH);
-  return run(spec);
+RunResult greet(RunOptions options = {}) {
+  options.argv.insert(options.argv.begin(), HELLO_WORLD_PATH);
+  return run(options);
 }
 
-RunResult cli(std::string phrase, std::string font, bool strict, RunSpec spec = {}) {
-  spec.argv = {BANNER_CLI_PATH, std::move(phrase), std::move(font), strict ? "1" : "0"};
-  return run(spec);
+RunResult cli(std::string phrase, std::string font, bool strict, RunOptions options = {}) {
+  options.argv = {BANNER_CLI_PATH, std::move(phrase), std::move(font), strict ? "1" : "0"};
+  return run(options);
 }
 
 TEST(Greeting, PrintsTheBannerInFiveWritesAndNothingElse) {

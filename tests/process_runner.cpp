@@ -56,19 +56,19 @@ Prepared prepare(Stream stream) {
 
 }  // namespace
 
-RunResult run(const RunSpec& spec) {
-  Prepared out = prepare(spec.out);
-  Prepared err = prepare(spec.err);
-  const bool packets = spec.out == Stream::kPacketPipe;
+RunResult run(const RunOptions& options) {
+  Prepared out = prepare(options.out);
+  Prepared err = prepare(options.err);
+  const bool packets = options.out == Stream::kPacketPipe;
 
   const pid_t child = fork();
   if (child == 0) {
-    std::signal(SIGPIPE, spec.sigpipe == PipeSignal::kIgnored ? SIG_IGN : SIG_DFL);
+    std::signal(SIGPIPE, options.sigpipe == PipeSignal::kIgnored ? SIG_IGN : SIG_DFL);
     sigset_t mask;
     sigemptyset(&mask);
-    if (spec.sigpipe == PipeSignal::kBlocked) sigaddset(&mask, SIGPIPE);
+    if (options.sigpipe == PipeSignal::kBlocked) sigaddset(&mask, SIGPIPE);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    if (spec.closeStdin) close(STDIN_FILENO);
+    if (options.closeStdin) close(STDIN_FILENO);
     // Put the streams in place; dup2 clears close-on-exec on the copies.
     for (const auto& [prepared, fd] :
          {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {
@@ -79,7 +79,7 @@ RunResult run(const RunSpec& spec) {
       }
     }
     std::vector<char*> argv;
-    for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
@@ -92,7 +92,7 @@ RunResult run(const RunSpec& spec) {
   result.prefilled = out.prefill.size();
   int status = 0;
   bool reaped = false;
-  if (spec.out == Stream::kFullNonBlocking) {
+  if (options.out == Stream::kFullNonBlocking) {
     // Reading now would make room for the child's writes: wait for it to end first.
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -17,7 +17,7 @@ enum class Stream {
 
 enum class PipeSignal { kDefault, kIgnored, kBlocked };
 
-struct RunSpec {
+struct RunOptions {
   std::vector<std::string> argv;  // argv[0] is the executable's path
   Stream out = Stream::kPipe;
   Stream err = Stream::kPipe;
@@ -34,6 +34,6 @@ struct RunResult {
   int signal = 0;
 };
 
-RunResult run(const RunSpec& spec);
+RunResult run(const RunOptions& options);
 
 }  // namespace banner::testing
