@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,7 +130,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path fontDir = argv[2];
   const std::filesystem::path output = argv[3];
 
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
+  // Freed on every way out, the refusals included.
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
   std::ostringstream images;
   std::ostringstream loaders;
   std::ostringstream table;
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
     if (const std::string problem = checkFont(entry, text); !problem.empty()) {
       return fail("font " + entry.name + " is refused: " + problem);
     }
-    const std::vector<unsigned char> member = gzipMember(compressor, text);
+    const std::vector<unsigned char> member = gzipMember(compressor.get(), text);
     if (!roundTrips(member, text))
       return fail("font " + entry.name + ": compression round trip failed");
     if (argc == 5) {
@@ -164,7 +167,6 @@ int main(int argc, char** argv) {
             << entry.key() << "\"); }\n";
     table << "    {\"" << entry.key() << "\", _" << loader << ", &" << loader << "},\n";
   }
-  libdeflate_free_compressor(compressor);
 
   std::ostringstream source;
   source
