@@ -11,14 +11,22 @@
 
 namespace banner {
 
-void GlyphTable::adoptText(std::string text, std::size_t rowsHint) {
-  text_ = std::move(text);
-  rows_.reserve(rowsHint);
-  glyphFirstRow_.reserve(rowsHint / 4);
+GlyphTable::Writer GlyphTable::beginWriting(std::size_t maxRows, std::size_t maxGlyphs) {
+  const std::size_t rowsBefore = rows_.size();
+  const std::size_t glyphsBefore = glyphFirstRow_.size();
+  rows_.resize(rowsBefore + maxRows);
+  glyphFirstRow_.resize(glyphsBefore + maxGlyphs);
+  Writer writer;
+  writer.rows_ = rows_.data();
+  writer.row_ = rows_.data() + rowsBefore;
+  writer.glyphs_ = glyphFirstRow_.data();
+  writer.glyph_ = glyphFirstRow_.data() + glyphsBefore;
+  return writer;
 }
 
-void GlyphTable::appendSpaceRows(std::size_t count) {
-  rows_.insert(rows_.end(), count, RowSpan{kSpaceRow, 2});
+void GlyphTable::endWriting(const Writer& writer) {
+  rows_.resize(static_cast<std::size_t>(writer.row_ - writer.rows_));
+  glyphFirstRow_.resize(static_cast<std::size_t>(writer.glyph_ - writer.glyphs_));
 }
 
 bool operator==(const GlyphTable& a, const GlyphTable& b) {
@@ -49,25 +57,30 @@ void setAttributes(font& f, LineReader& scanner) {
 // Collects every remaining line into the glyph table. Each glyph-end line
 // after the first closes the current entry and opens the next one.
 void setLetters(font& f, LineReader& scanner) {
-  GlyphTable& letters = f.letters;
-  letters.openGlyph();
-  letters.appendSpaceRows(static_cast<std::size_t>(std::max<std::int64_t>(f.height, 0)));
   const std::int64_t height = f.height;
-  std::size_t letterIndex = 0;
-  scanner.forEach([&](std::string_view text) {
-    const bool glyphEnd = lastCharLine(text, height);
+  const auto spaceRows = static_cast<std::size_t>(std::max<std::int64_t>(height, 0));
+  // Every line gives at most one row and opens at most one glyph.
+  const std::size_t lines = scanner.remainingLinesBound();
+  GlyphTable::Writer letters = f.letters.beginWriting(spaceRows + lines, 1 + lines);
+  letters.openGlyph();
+  letters.appendSpaceRows(spaceRows);
+  const char* const text = f.letters.text().data();
+  bool collecting = false;  // no row is kept until the first glyph end
+  scanner.forEach([&](std::string_view line) {
+    const bool glyphEnd = lastCharLine(line, height);
     const std::size_t cutLength = glyphEnd && height > 1 ? 2 : 1;
-    if (letterIndex > 0) {
-      letters.appendRow(
-          std::string_view(text.data(), text.size() >= 2 ? text.size() - cutLength : 0));
+    if (collecting) {
+      letters.appendRow(static_cast<std::size_t>(line.data() - text),
+                        line.size() >= 2 ? line.size() - cutLength : 0);
     }
     if (glyphEnd) {
       // The ending line's row stays with the glyph it ends; the new entry starts empty.
       letters.openGlyph();
-      ++letterIndex;
+      collecting = true;
     }
     return true;
   });
+  f.letters.endWriting(letters);
 }
 
 std::string storeKey(std::string_view name) {
@@ -86,9 +99,8 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
     return Error{"font " + text::quote(f.name) + ": " + std::to_string(fontBytes.size()) +
                  " bytes of text are more than a font may have"};
   }
-  // Rows are cut from the text, which the table keeps; a row is rarely under eight bytes.
-  const std::size_t rowsHint = fontBytes.size() / 8 + 16;
-  f.letters.adoptText(std::move(fontBytes), rowsHint);
+  // Rows are cut from the text, which the table keeps.
+  f.letters.adoptText(std::move(fontBytes));
   LineReader scanner(f.letters.text());
   setAttributes(f, scanner);
   if (f.height > kMaxFontHeight) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "banner/result.h"
@@ -44,28 +45,61 @@ class GlyphTable {
     return Glyph(this, first, end - first);
   }
 
-  // Building. The table takes the text its rows are cut from; rows always go
-  // to the newest glyph.
-  void adoptText(std::string text, std::size_t rowsHint);
+  // Offsets fit 32 bits: the reader refuses text of kMaxFontBytes or more.
+  struct RowSpan {
+    std::uint32_t offset;  // into the text, or kSpaceRow for the built-in space's "  "
+    std::uint32_t length;
+  };
+  static constexpr std::uint32_t kSpaceRow = 0xFFFFFFFF;
+
+  // Fills room made by beginWriting: rows always go to the newest glyph. It
+  // writes through plain pointers, with no capacity checks on the way.
+  class Writer {
+   public:
+    void openGlyph() noexcept { *glyph_++ = static_cast<std::uint32_t>(row_ - rows_); }
+    // A row of `length` bytes at `offset` in the table's text.
+    void appendRow(std::size_t offset, std::size_t length) noexcept {
+      *row_++ = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+    }
+    void appendSpaceRows(std::size_t count) noexcept {
+      for (std::size_t i = 0; i < count; ++i) *row_++ = {kSpaceRow, 2};
+    }
+
+   private:
+    friend class GlyphTable;
+    RowSpan* rows_;
+    RowSpan* row_;
+    std::uint32_t* glyphs_;
+    std::uint32_t* glyph_;
+  };
+
+  // Building. The table takes the text its rows are cut from, and room for
+  // at most `maxRows` rows and `maxGlyphs` glyphs, which endWriting trims to
+  // what the writer filled.
+  void adoptText(std::string text) { text_ = std::move(text); }
   std::string_view text() const noexcept { return text_; }
-  void openGlyph() { glyphFirstRow_.push_back(static_cast<std::uint32_t>(rows_.size())); }
-  // Appends `part`, a piece of text(), as a row of the newest glyph.
-  void appendRow(std::string_view part) {
-    rows_.push_back({static_cast<std::uint32_t>(part.data() - text_.data()),
-                     static_cast<std::uint32_t>(part.size())});
-  }
-  // Appends `count` rows of two spaces, the built-in space glyph's rows.
-  void appendSpaceRows(std::size_t count);
+  Writer beginWriting(std::size_t maxRows, std::size_t maxGlyphs);
+  void endWriting(const Writer& writer);
 
   friend bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
-  // Offsets fit 32 bits: the reader refuses text of kMaxFontBytes or more.
-  struct RowSpan {
-    std::uint32_t offset;  // into text_, or kSpaceRow
-    std::uint32_t length;
+  // Storage that a resize leaves uninitialised, for the writer to fill.
+  template <typename T>
+  struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* place) noexcept {
+      ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+      ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
   };
-  static constexpr std::uint32_t kSpaceRow = 0xFFFFFFFF;
 
   std::string_view rowText(std::size_t row) const noexcept {
     const RowSpan span = rows_[row];
@@ -74,8 +108,8 @@ class GlyphTable {
   }
 
   std::string text_;
-  std::vector<RowSpan> rows_;
-  std::vector<std::uint32_t> glyphFirstRow_;
+  std::vector<RowSpan, UninitialisedAllocator<RowSpan>> rows_;
+  std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> glyphFirstRow_;
 };
 
 // One parsed FIGfont. Entry 0 of `letters` is the built-in two-column space;
