@@ -77,7 +77,9 @@ TEST(Greeting, OpensNoFileDescriptor) {
 #ifdef BANNER_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime opens files of its own";
 #endif
-  if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is missing or may not trace here";
+  }
   const std::string log = ::testing::TempDir() + "greeting-fds.log";
   const std::string command =
       "strace -qq -f -o " + log +
