@@ -92,9 +92,9 @@ void exitInvalidInput() noexcept {
   std::tm local{};
   FixedText line;
   if (localtime_r(&now, &local) != nullptr) {
-    line.appendNumber(static_cast<unsigned long>(local.tm_year + 1900), 4);
+    line.appendNumber(static_cast<unsigned long>(local.tm_year) + 1900, 4);
     line.append("/");
-    line.appendNumber(static_cast<unsigned long>(local.tm_mon + 1), 2);
+    line.appendNumber(static_cast<unsigned long>(local.tm_mon) + 1, 2);
     line.append("/");
     line.appendNumber(static_cast<unsigned long>(local.tm_mday), 2);
     line.append(" ");
