@@ -9,20 +9,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/renderer/include/banner
 install(EXPORT bannerTargets NAMESPACE banner::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/banner)
 
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/bannerConfig.cmake [=[
-# The banner renderer; it needs libdeflate, which it looks up as the build did.
-if(NOT TARGET libdeflate::libdeflate)
-  find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
-  find_library(LIBDEFLATE_LIBRARY NAMES libdeflate.a deflate REQUIRED)
-  add_library(libdeflate::libdeflate UNKNOWN IMPORTED)
-  set_target_properties(libdeflate::libdeflate PROPERTIES
-    IMPORTED_LOCATION "${LIBDEFLATE_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${LIBDEFLATE_INCLUDE_DIR}")
-endif()
-include("${CMAKE_CURRENT_LIST_DIR}/bannerTargets.cmake")
-]=])
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/bannerConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bannerConfig.cmake
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/bannerConfig.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/Libdeflate.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/bannerConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/banner)

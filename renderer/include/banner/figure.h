@@ -20,15 +20,15 @@ struct Banner {
   std::vector<std::size_t> rowEnds;  // offset of each row's line feed in `text`
 
   std::size_t size() const noexcept { return rowEnds.size(); }
-  // Row `i` without its line feed.
-  std::string_view row(std::size_t i) const noexcept {
-    const std::size_t start = i == 0 ? 0 : rowEnds[i - 1] + 1;
-    return std::string_view(text).substr(start, rowEnds[i] - start);
-  }
   // Row `i` with its line feed, as it is written out.
   std::string_view line(std::size_t i) const noexcept {
     const std::size_t start = i == 0 ? 0 : rowEnds[i - 1] + 1;
     return std::string_view(text).substr(start, rowEnds[i] + 1 - start);
+  }
+  // Row `i` without its line feed.
+  std::string_view row(std::size_t i) const noexcept {
+    const std::string_view withFeed = line(i);
+    return withFeed.substr(0, withFeed.size() - 1);
   }
 };
 
