@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   banner::Result<banner::font> parsed = banner::parseFont("fuzz", std::string(fontText));
   if (!parsed) return 0;
   const banner::figure f = banner::figureOf(phrase, std::move(parsed).value(), false);
-  const banner::Result<banner::Banner, banner::LayoutError> laidOut = banner::layout(f);
+  const banner::Result<banner::Banner> laidOut = banner::layout(f);
   if (!laidOut) {
-    if (laidOut.error().kind != banner::LayoutError::Kind::kBadFont) std::abort();
+    if (laidOut.error().kind != banner::ErrorKind::kBadFont) std::abort();
     if (!laidOut.error().message.starts_with("font \"fuzz\": the glyph for ")) std::abort();
     return 0;
   }

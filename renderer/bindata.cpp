@@ -111,7 +111,7 @@ Error readError(std::string_view name, std::string_view what) {
   message += text::quote(name);
   message += ": ";
   message += what;
-  return Error{std::move(message)};
+  return Error{ErrorKind::kDamagedImage, std::move(message)};
 }
 
 }  // namespace
@@ -133,11 +133,12 @@ Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_v
   const auto entry =
       std::ranges::lower_bound(entries, std::string_view(cannonicalName), {}, &StoreEntry::key);
   if (entry == entries.end() || entry->key != cannonicalName) {
-    return Error{"Asset " + std::string(name) + " not found"};
+    return Error{ErrorKind::kNotFound, "Asset " + std::string(name) + " not found"};
   }
   Result<asset> loaded = entry->load();
   if (!loaded) {
-    return Error{"Asset " + std::string(name) + " can't read by error: " + loaded.error().message};
+    return Error{loaded.error().kind,
+                 "Asset " + std::string(name) + " can't read by error: " + loaded.error().message};
   }
   return std::move(std::move(loaded).value().bytes);
 }

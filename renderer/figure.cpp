@@ -23,15 +23,15 @@ void appendScrubbed(std::string& out, std::string_view text, unsigned char hardb
                static_cast<char>(hardblank), ' ');
 }
 
-LayoutError badFont(const font& f, std::size_t fontIndex, std::string_view what) {
+Error badFont(const font& f, std::size_t fontIndex, std::string_view what) {
   const char character = static_cast<char>(fontIndex + kFirstPrintable);
-  return {LayoutError::Kind::kBadFont, "font " + text::quote(f.name) + ": the glyph for " +
-                                           text::quote(std::string_view(&character, 1)) + " " +
-                                           std::string(what)};
+  return {ErrorKind::kBadFont, "font " + text::quote(f.name) + ": the glyph for " +
+                                   text::quote(std::string_view(&character, 1)) + " " +
+                                   std::string(what)};
 }
 
 // The glyph index of every character of the phrase, or the layout failure.
-Result<std::vector<std::size_t>, LayoutError> glyphIndices(const figure& f) {
+Result<std::vector<std::size_t>> glyphIndices(const figure& f) {
   std::vector<std::size_t> indices;
   indices.reserve(f.phrase.size());
   std::string_view rest = f.phrase;
@@ -40,7 +40,7 @@ Result<std::vector<std::size_t>, LayoutError> glyphIndices(const figure& f) {
     rest.remove_prefix(decoded.length);
     char32_t rune = decoded.rune;
     if (rune < kFirstPrintable || rune > kLastPrintable) {
-      if (f.strict) return LayoutError{LayoutError::Kind::kInvalidInput, "invalid input."};
+      if (f.strict) return Error{ErrorKind::kInvalidInput, "invalid input."};
       rune = kQuestionMark;
     }
     indices.push_back(rune - kFirstPrintable);
@@ -61,16 +61,15 @@ figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict
   return figureOf(phrase, std::move(loaded), strict);
 }
 
-Result<Banner, LayoutError> layout(const figure& f) {
+Result<Banner> layout(const figure& f) {
   const font& font = f.font;
   // The phrase is examined while rows are built, so a font without rows examines nothing.
   if (font.height <= 0) return Banner{};
   if (font.height > kMaxFontHeight) {
-    return LayoutError{LayoutError::Kind::kBadFont,
-                       "font " + text::quote(font.name) + " is too tall to lay out"};
+    return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " is too tall to lay out"};
   }
   const auto height = static_cast<std::size_t>(font.height);
-  Result<std::vector<std::size_t>, LayoutError> indices = glyphIndices(f);
+  Result<std::vector<std::size_t>> indices = glyphIndices(f);
   if (!indices) return std::move(indices).error();
   // Check every glyph the phrase needs, and size the result, before building anything.
   std::size_t totalBytes = 0;
@@ -112,9 +111,9 @@ Result<Banner, LayoutError> layout(const figure& f) {
 }
 
 Banner layoutOrEndProcess(const figure& f) {
-  Result<Banner, LayoutError> laidOut = layout(f);
+  Result<Banner> laidOut = layout(f);
   if (!laidOut) {
-    if (laidOut.error().kind == LayoutError::Kind::kInvalidInput) process::exitInvalidInput();
+    if (laidOut.error().kind == ErrorKind::kInvalidInput) process::exitInvalidInput();
     process::panic(laidOut.error().message);
   }
   return std::move(laidOut).value();

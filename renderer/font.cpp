@@ -96,16 +96,18 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
   font f;
   setName(f, name);
   if (fontBytes.size() >= kMaxFontBytes) {
-    return Error{"font " + text::quote(f.name) + ": " + std::to_string(fontBytes.size()) +
-                 " bytes of text are more than a font may have"};
+    return Error{ErrorKind::kTooLarge, "font " + text::quote(f.name) + ": " +
+                                           std::to_string(fontBytes.size()) +
+                                           " bytes of text are more than a font may have"};
   }
   // Rows are cut from the text, which the table keeps.
   f.letters.adoptText(std::move(fontBytes));
   LineReader scanner(f.letters.text());
   setAttributes(f, scanner);
   if (f.height > kMaxFontHeight) {
-    return Error{"font " + text::quote(f.name) + ": height " + std::to_string(f.height) +
-                 " is more than the " + std::to_string(kMaxFontHeight) + " rows a font may have"};
+    return Error{ErrorKind::kBadFont, "font " + text::quote(f.name) + ": height " +
+                                          std::to_string(f.height) + " is more than the " +
+                                          std::to_string(kMaxFontHeight) + " rows a font may have"};
   }
   setLetters(f, scanner);
   return f;

@@ -81,7 +81,7 @@ TEST_P(EveryFont, LoadsWithItsManifestValuesAndLaysOutAllOfPrintableAscii) {
     ASSERT_EQ(f.letters[entry].size(), static_cast<std::size_t>(f.height)) << "entry " << entry;
   }
 
-  const Result<Banner, LayoutError> laidOut = layout(figureOf(printableAscii(), f, true));
+  const Result<Banner> laidOut = layout(figureOf(printableAscii(), f, true));
   ASSERT_TRUE(laidOut.ok()) << laidOut.error().message;
   const Banner& rows = laidOut.value();
   EXPECT_GE(rows.size(), static_cast<std::size_t>(f.baseline));

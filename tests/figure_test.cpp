@@ -123,14 +123,14 @@ TEST(Slicify, RightToLeftFontsReverseThePhraseByCodePoints) {
 
 TEST(Layout, ReportsAFontThatLacksAGlyphOrARow) {
   const font shortTable = parseFont("short", "flf2a$ 1 1\ns@\na@\nb@\n").value();
-  const Result<Banner, LayoutError> missing = layout(figureOf("!\"$", shortTable, false));
+  const Result<Banner> missing = layout(figureOf("!\"$", shortTable, false));
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().kind, LayoutError::Kind::kBadFont);
+  EXPECT_EQ(missing.error().kind, ErrorKind::kBadFont);
   EXPECT_EQ(missing.error().message,
             "font \"short\": the glyph for \"$\" is missing (the table has 4 entries)");
 
   const font shortGlyph = fontWith("flf2a$ 3 3", 3, {{'q', {"q", "q"}}});
-  const Result<Banner, LayoutError> rows = layout(figureOf("q", shortGlyph, false));
+  const Result<Banner> rows = layout(figureOf("q", shortGlyph, false));
   ASSERT_FALSE(rows.ok());
   EXPECT_EQ(rows.error().message,
             "font \"fixture\": the glyph for \"q\" has 2 rows, fewer than the font's 3");
@@ -139,13 +139,13 @@ TEST(Layout, ReportsAFontThatLacksAGlyphOrARow) {
 TEST(Layout, StrictModeReportsTheFirstOutOfRangeCharacter) {
   const font f = fixture("flf2a$ 1 1", 1);
   for (const std::string_view phrase : {"ab\x7f", "\xc3\xa9", "a\tb", "\xff"}) {
-    const Result<Banner, LayoutError> laidOut = layout(figureOf(phrase, f, true));
+    const Result<Banner> laidOut = layout(figureOf(phrase, f, true));
     ASSERT_FALSE(laidOut.ok());
-    EXPECT_EQ(laidOut.error().kind, LayoutError::Kind::kInvalidInput);
+    EXPECT_EQ(laidOut.error().kind, ErrorKind::kInvalidInput);
   }
   EXPECT_TRUE(layout(figureOf(" ~az", f, true)).ok());
   // Characters are examined while rows are built: a font of no rows has none to fail on.
-  const Result<Banner, LayoutError> rowless =
+  const Result<Banner> rowless =
       layout(figureOf("\x7f", parseFont("none", "").value(), true));
   ASSERT_TRUE(rowless.ok());
   EXPECT_EQ(rowless.value().size(), 0u);

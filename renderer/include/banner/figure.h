@@ -32,16 +32,6 @@ struct Banner {
   }
 };
 
-// Why a layout failed.
-struct LayoutError {
-  enum class Kind {
-    kInvalidInput,  // strict mode met a character outside " " to "~"
-    kBadFont,       // the font lacks a glyph or a row the layout needs
-  };
-  Kind kind;
-  std::string message;
-};
-
 struct figure {
   std::string phrase;  // reversed by code points when the font prints right to left
   banner::font font;
@@ -62,7 +52,9 @@ figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict
 // Binds `phrase` to a font that is already loaded, reversing it for right-to-left fonts.
 figure figureOf(std::string_view phrase, banner::font font, bool strict);
 
-// Lays the figure out; failures come back as values.
-Result<Banner, LayoutError> layout(const figure& f);
+// Lays the figure out; failures come back as values: kInvalidInput when strict
+// mode meets a character outside " " to "~", kBadFont when the font lacks a
+// glyph or a row the layout needs.
+Result<Banner> layout(const figure& f);
 
 }  // namespace banner
