@@ -7,6 +7,7 @@
 
 #include "banner/bindata.h"
 #include "banner/figure.h"
+#include "store_entries.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "text.h"
+#include "quoting.h"
+#include "store_entries.h"
 
 namespace banner {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text.h"
+#include "fields.h"
 
 namespace banner {
 

@@ -2,38 +2,33 @@
 #include "banner/figure.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "fields.h"
 #include "layout_or_end.h"
 #include "process.h"
-#include "text.h"
+#include "quoting.h"
+#include "utf8.h"
 
 namespace banner {
 
 namespace {
 
-constexpr std::size_t kFirstPrintable = 32;
-constexpr std::size_t kLastPrintable = 126;
-constexpr std::size_t kQuestionMark = '?';
+constexpr char32_t kFirstPrintable = ' ';
+constexpr char32_t kLastPrintable = '~';
+constexpr char32_t kQuestionMark = '?';
 
-// `text` with every byte equal to `hardblank` turned into a space, appended to `out`.
-void appendScrubbed(std::string& out, std::string_view text, unsigned char hardblank) {
-  const std::size_t start = out.size();
-  out.append(text);
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-               static_cast<char>(hardblank), ' ');
-}
-
-Error badFont(const font& f, std::size_t fontIndex, std::string_view what) {
-  const char character = static_cast<char>(fontIndex + kFirstPrintable);
+Error badFont(const font& f, char32_t character, std::string_view what) {
+  const char byte = static_cast<char>(character);
   return {ErrorKind::kBadFont, "font " + text::quote(f.name) + ": the glyph for " +
-                                   text::quote(std::string_view(&character, 1)) + " " +
+                                   text::quote(std::string_view(&byte, 1)) + " " +
                                    std::string(what)};
 }
 
-// The glyph index of every character of the phrase, or the layout failure.
-Result<std::vector<std::size_t>> glyphIndices(const figure& f) {
-  std::vector<std::size_t> indices;
-  indices.reserve(f.phrase.size());
+// The characters of the phrase as layout draws them, or the strict-mode failure.
+Result<std::u32string> drawnCharacters(const figure& f) {
+  std::u32string characters;
+  characters.reserve(f.phrase.size());
   std::string_view rest = f.phrase;
   while (!rest.empty()) {
     const text::DecodedRune decoded = text::decodeRune(rest);
@@ -43,9 +38,81 @@ Result<std::vector<std::size_t>> glyphIndices(const figure& f) {
       if (f.strict) return Error{ErrorKind::kInvalidInput, "invalid input."};
       rune = kQuestionMark;
     }
-    indices.push_back(rune - kFirstPrintable);
+    characters.push_back(rune);
   }
-  return indices;
+  return characters;
+}
+
+// The glyph of every character, each checked to have `height` rows, and the
+// bytes those rows take; or the first character the font cannot draw.
+struct LineGlyphs {
+  std::vector<std::size_t> glyphs;
+  std::size_t rowBytes = 0;
+};
+
+Result<LineGlyphs> lineGlyphs(const font& font, std::u32string_view characters,
+                              std::size_t height) {
+  LineGlyphs line;
+  line.glyphs.reserve(characters.size());
+  for (const char32_t character : characters) {
+    const std::size_t index = font.characters.glyphFor(character);
+    if (index == CharacterMap::kNoGlyph) {
+      return badFont(
+          font, character,
+          "is missing (the table has " + std::to_string(font.letters.size()) + " entries)");
+    }
+    const GlyphTable::Glyph glyph = font.letters[index];
+    if (glyph.size() < height) {
+      return badFont(font, character,
+                     "has " + std::to_string(glyph.size()) + " rows, fewer than the font's " +
+                         std::to_string(height));
+    }
+    for (std::size_t r = 0; r < height; ++r) line.rowBytes += glyph[r].size();
+    line.glyphs.push_back(index);
+  }
+  return line;
+}
+
+// Assembling: the glyphs' rows side by side, each glyph's whole cell, with
+// every hardblank still a hardblank.
+Banner assembleFullWidth(const font& font, const LineGlyphs& line, std::size_t height) {
+  Banner banner;
+  banner.text.reserve(line.rowBytes + height);
+  banner.rowEnds.reserve(height);
+  for (std::size_t r = 0; r < height; ++r) {
+    for (const std::size_t index : line.glyphs) banner.text.append(font.letters[index][r]);
+    banner.rowEnds.push_back(banner.text.size());
+    banner.text.push_back('\n');
+  }
+  return banner;
+}
+
+// Finishing, in place: each hardblank becomes a space, trailing spaces go, and
+// a blank row below the baseline is dropped.
+void finishRows(Banner& banner, unsigned char hardblank, std::int64_t baseline) {
+  char* const text = banner.text.data();
+  std::size_t kept = 0;  // where the next kept row goes
+  std::size_t rowStart = 0;
+  std::size_t rowsKept = 0;
+  for (std::size_t r = 0; r < banner.rowEnds.size(); ++r) {
+    const std::size_t rowEnd = banner.rowEnds[r];
+    std::replace(text + rowStart, text + rowEnd, static_cast<char>(hardblank), ' ');
+    const std::string_view row(text + rowStart, rowEnd - rowStart);
+    const std::size_t nextStart = rowEnd + 1;
+    if (static_cast<std::int64_t>(r) >= baseline && text::isBlank(row)) {
+      rowStart = nextStart;
+      continue;
+    }
+    const std::size_t lastNonSpace = row.find_last_not_of(' ');
+    const std::size_t length = lastNonSpace == std::string_view::npos ? 0 : lastNonSpace + 1;
+    std::memmove(text + kept, text + rowStart, length);
+    kept += length;
+    banner.rowEnds[rowsKept++] = kept;
+    text[kept++] = '\n';
+    rowStart = nextStart;
+  }
+  banner.rowEnds.resize(rowsKept);
+  banner.text.resize(kept);
 }
 
 }  // namespace
@@ -69,44 +136,13 @@ Result<Banner> layout(const figure& f) {
     return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " is too tall to lay out"};
   }
   const auto height = static_cast<std::size_t>(font.height);
-  Result<std::vector<std::size_t>> indices = glyphIndices(f);
-  if (!indices) return std::move(indices).error();
-  // Check every glyph the phrase needs, and size the result, before building anything.
-  std::size_t totalBytes = 0;
-  for (const std::size_t fontIndex : indices.value()) {
-    if (fontIndex >= font.letters.size()) {
-      return badFont(
-          font, fontIndex,
-          "is missing (the table has " + std::to_string(font.letters.size()) + " entries)");
-    }
-    const GlyphTable::Glyph glyph = font.letters[fontIndex];
-    if (glyph.size() < height) {
-      return badFont(font, fontIndex,
-                     "has " + std::to_string(glyph.size()) + " rows, fewer than the font's " +
-                         std::to_string(height));
-    }
-    for (std::size_t r = 0; r < height; ++r) totalBytes += glyph[r].size();
-  }
-  Banner banner;
-  banner.text.reserve(totalBytes + height);
-  banner.rowEnds.reserve(height);
-  for (std::size_t r = 0; r < height; ++r) {
-    const std::size_t rowStart = banner.text.size();
-    for (const std::size_t fontIndex : indices.value()) {
-      appendScrubbed(banner.text, font.letters[fontIndex][r], font.hardblank);
-    }
-    const std::string_view printRow = std::string_view(banner.text).substr(rowStart);
-    const bool kept = static_cast<std::int64_t>(r) < font.baseline || !text::isBlank(printRow);
-    if (!kept) {
-      banner.text.resize(rowStart);
-      continue;
-    }
-    const std::size_t lastNonSpace = printRow.find_last_not_of(' ');
-    banner.text.resize(lastNonSpace == std::string_view::npos ? rowStart
-                                                              : rowStart + lastNonSpace + 1);
-    banner.rowEnds.push_back(banner.text.size());
-    banner.text.push_back('\n');
-  }
+  Result<std::u32string> characters = drawnCharacters(f);
+  if (!characters) return std::move(characters).error();
+  // Every glyph the phrase needs is checked, and the result sized, before anything is built.
+  Result<LineGlyphs> line = lineGlyphs(font, *characters, height);
+  if (!line) return std::move(line).error();
+  Banner banner = assembleFullWidth(font, *line, height);
+  finishRows(banner, font.hardblank, font.baseline);
   return banner;
 }
 

@@ -1,42 +1,73 @@
-// The font record and its loading: store key, header attributes, glyph collection.
+// The font reader: header attributes, glyph collection, the character map and the glyph table.
 #include "banner/font.h"
 
 #include <algorithm>
 
-#include "banner/bindata.h"
 #include "figlet-parser.h"
+#include "glyph_table_builder.h"
 #include "line_reader.h"
-#include "process.h"
-#include "text.h"
+#include "quoting.h"
 
 namespace banner {
 
-GlyphTable::Writer GlyphTable::beginWriting(std::size_t maxRows, std::size_t maxGlyphs) {
-  const std::size_t rowsBefore = rows_.size();
-  const std::size_t glyphsBefore = glyphFirstRow_.size();
-  rows_.resize(rowsBefore + maxRows);
-  glyphFirstRow_.resize(glyphsBefore + maxGlyphs);
-  Writer writer;
-  writer.rows_ = rows_.data();
-  writer.row_ = rows_.data() + rowsBefore;
-  writer.glyphs_ = glyphFirstRow_.data();
-  writer.glyph_ = glyphFirstRow_.data() + glyphsBefore;
-  return writer;
+GlyphTable::GlyphTable() noexcept = default;
+GlyphTable::GlyphTable(GlyphTable&& other) noexcept = default;
+GlyphTable& GlyphTable::operator=(GlyphTable&& other) noexcept = default;
+GlyphTable::~GlyphTable() = default;
+
+GlyphTable::GlyphTable(const GlyphTable& other)
+    : text_(other.text_),
+      rows_(std::make_unique_for_overwrite<detail::RowSpan[]>(other.rowCount_)),
+      rowCount_(other.rowCount_),
+      glyphFirstRow_(std::make_unique_for_overwrite<std::uint32_t[]>(other.glyphCount_)),
+      glyphCount_(other.glyphCount_) {
+  std::copy_n(other.rows_.get(), rowCount_, rows_.get());
+  std::copy_n(other.glyphFirstRow_.get(), glyphCount_, glyphFirstRow_.get());
 }
 
-void GlyphTable::endWriting(const Writer& writer) {
-  rows_.resize(static_cast<std::size_t>(writer.row_ - writer.rows_));
-  glyphFirstRow_.resize(static_cast<std::size_t>(writer.glyph_ - writer.glyphs_));
+GlyphTable& GlyphTable::operator=(const GlyphTable& other) {
+  if (this != &other) *this = GlyphTable(other);
+  return *this;
+}
+
+std::string_view GlyphTable::rowText(std::size_t row) const noexcept {
+  const detail::RowSpan span = rows_[row];
+  if (span.offset == detail::kSpaceRow) return "  ";
+  return std::string_view(text_.data() + span.offset, span.length);
 }
 
 bool operator==(const GlyphTable& a, const GlyphTable& b) {
-  if (a.size() != b.size() || a.rows_.size() != b.rows_.size()) return false;
-  if (a.glyphFirstRow_ != b.glyphFirstRow_) return false;
-  for (std::size_t row = 0; row < a.rows_.size(); ++row) {
+  if (a.glyphCount_ != b.glyphCount_ || a.rowCount_ != b.rowCount_) return false;
+  if (!std::equal(a.glyphFirstRow_.get(), a.glyphFirstRow_.get() + a.glyphCount_,
+                  b.glyphFirstRow_.get())) {
+    return false;
+  }
+  for (std::size_t row = 0; row < a.rowCount_; ++row) {
     if (a.rowText(row) != b.rowText(row)) return false;
   }
   return true;
 }
+
+namespace detail {
+
+GlyphWriter GlyphTableBuilder::beginWriting(GlyphTable& table, std::size_t maxRows,
+                                            std::size_t maxGlyphs) {
+  table.rows_ = std::make_unique_for_overwrite<RowSpan[]>(maxRows);
+  table.glyphFirstRow_ = std::make_unique_for_overwrite<std::uint32_t[]>(maxGlyphs);
+  table.rowCount_ = 0;
+  table.glyphCount_ = 0;
+  GlyphWriter writer;
+  writer.rows_ = writer.row_ = table.rows_.get();
+  writer.glyphs_ = writer.glyph_ = table.glyphFirstRow_.get();
+  return writer;
+}
+
+void GlyphTableBuilder::endWriting(GlyphTable& table, const GlyphWriter& writer) noexcept {
+  table.rowCount_ = static_cast<std::size_t>(writer.row_ - writer.rows_);
+  table.glyphCount_ = static_cast<std::size_t>(writer.glyph_ - writer.glyphs_);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -61,7 +92,8 @@ void setLetters(font& f, LineReader& scanner) {
   const auto spaceRows = static_cast<std::size_t>(std::max<std::int64_t>(height, 0));
   // Every line gives at most one row and opens at most one glyph.
   const std::size_t lines = scanner.remainingLinesBound();
-  GlyphTable::Writer letters = f.letters.beginWriting(spaceRows + lines, 1 + lines);
+  detail::GlyphWriter letters =
+      detail::GlyphTableBuilder::beginWriting(f.letters, spaceRows + lines, 1 + lines);
   letters.openGlyph();
   letters.appendSpaceRows(spaceRows);
   const char* const text = f.letters.text().data();
@@ -80,14 +112,14 @@ void setLetters(font& f, LineReader& scanner) {
     }
     return true;
   });
-  f.letters.endWriting(letters);
+  detail::GlyphTableBuilder::endWriting(f.letters, letters);
 }
 
-std::string storeKey(std::string_view name) {
-  std::string joined = "fonts/";
-  joined += name;
-  joined += ".flf";
-  return text::cleanRelativePath(joined);
+// Printable ASCII reaches the entries in file order: " " is the built-in space, 0.
+void setCharacters(font& f) {
+  constexpr char32_t kFirstPrintable = ' ';
+  constexpr std::size_t kPrintableCount = '~' - ' ' + 1;
+  f.characters.addRun({kFirstPrintable, 0, std::min(kPrintableCount, f.letters.size())});
 }
 
 }  // namespace
@@ -101,7 +133,7 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
                                            " bytes of text are more than a font may have"};
   }
   // Rows are cut from the text, which the table keeps.
-  f.letters.adoptText(std::move(fontBytes));
+  detail::GlyphTableBuilder::adoptText(f.letters, std::move(fontBytes));
   LineReader scanner(f.letters.text());
   setAttributes(f, scanner);
   if (f.height > kMaxFontHeight) {
@@ -110,20 +142,8 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
                                           std::to_string(kMaxFontHeight) + " rows a font may have"};
   }
   setLetters(f, scanner);
+  setCharacters(f);
   return f;
-}
-
-Result<font> loadFont(std::string_view name) {
-  const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
-  Result<std::string> fontBytes = Asset(storeKey(fontName));
-  if (!fontBytes) return std::move(fontBytes).error();
-  return parseFont(name, std::move(fontBytes).value());
-}
-
-font newFont(std::string_view name) {
-  Result<font> loaded = loadFont(name);
-  if (!loaded) process::panic(loaded.error().message);
-  return std::move(loaded).value();
 }
 
 }  // namespace banner

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "store_entries.h"
+
 namespace banner {
 namespace {
 
@@ -134,7 +136,7 @@ Result<asset> damagedLoader() {
 }
 
 TEST(Asset, NestsALoaderFailureInItsOwnText) {
-  const StoreEntry entries[] = {{"fonts/broken.flf", {}, &damagedLoader}};
+  const StoreEntry entries[] = {{"fonts/broken.flf", "broken", {}, &damagedLoader}};
   const Result<std::string> read = findAsset(entries, "fonts\\broken.flf");
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "banner/bindata.h"
 #include "banner/figure.h"
 #include "font_manifest.h"
+#include "store_entries.h"
 
 namespace banner {
 namespace {

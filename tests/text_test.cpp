@@ -1,11 +1,14 @@
 // UTF-8 decoding, white space, integers, path clean-up and quoting.
-#include "text.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "fields.h"
+#include "quoting.h"
+#include "store_path.h"
+#include "utf8.h"
 
 namespace banner::text {
 namespace {
@@ -60,7 +63,14 @@ TEST(WhiteSpace, IsTheUnicodeSetAndNeverAnUndecodableByte) {
   EXPECT_FALSE(isBlank(" \xc2 "));
 }
 
-TEST(SplitFields, SplitsAtRunsOfWhiteSpace) {
+// Every field of `s`, taken one by one as the header readers take them.
+std::vector<std::string_view> splitFields(std::string_view s) {
+  std::vector<std::string_view> fields;
+  for (std::size_t n = 1; !nthField(s, n).empty(); ++n) fields.push_back(nthField(s, n));
+  return fields;
+}
+
+TEST(NthField, SplitsAtRunsOfWhiteSpace) {
   using Fields = std::vector<std::string_view>;
   EXPECT_EQ(splitFields("flf2a$ 6 5 16 15 11 0 24463"),
             (Fields{"flf2a$", "6", "5", "16", "15", "11", "0", "24463"}));

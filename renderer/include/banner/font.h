@@ -3,18 +3,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "banner/limits.h"
 #include "banner/result.h"
 
 namespace banner {
 
+namespace detail {
+struct RowSpan;
+struct GlyphTableBuilder;
+}  // namespace detail
+
 // The glyphs of one font in file order, each a list of rows (byte strings).
 // The table keeps the font's text and its rows are spans of it, so a font
-// costs a handful of allocations however many glyphs it has.
+// costs a handful of allocations however many glyphs it has. Read-only: only
+// the font reader fills it.
 class GlyphTable {
  public:
   // Read-only view of one glyph's rows.
@@ -35,85 +43,72 @@ class GlyphTable {
     std::size_t count_;
   };
 
+  GlyphTable() noexcept;
+  GlyphTable(const GlyphTable& other);
+  GlyphTable(GlyphTable&& other) noexcept;
+  GlyphTable& operator=(const GlyphTable& other);
+  GlyphTable& operator=(GlyphTable&& other) noexcept;
+  ~GlyphTable();
+
   // Number of glyphs.
-  std::size_t size() const noexcept { return glyphFirstRow_.size(); }
-  bool empty() const noexcept { return glyphFirstRow_.empty(); }
+  std::size_t size() const noexcept { return glyphCount_; }
+  bool empty() const noexcept { return glyphCount_ == 0; }
   Glyph operator[](std::size_t glyph) const noexcept {
     const std::size_t first = glyphFirstRow_[glyph];
-    const std::size_t end =
-        glyph + 1 < glyphFirstRow_.size() ? glyphFirstRow_[glyph + 1] : rows_.size();
+    const std::size_t end = glyph + 1 < glyphCount_ ? glyphFirstRow_[glyph + 1] : rowCount_;
     return Glyph(this, first, end - first);
   }
-
-  // Offsets fit 32 bits: the reader refuses text of kMaxFontBytes or more.
-  struct RowSpan {
-    std::uint32_t offset;  // into the text, or kSpaceRow for the built-in space's "  "
-    std::uint32_t length;
-  };
-  static constexpr std::uint32_t kSpaceRow = 0xFFFFFFFF;
-
-  // Fills room made by beginWriting: rows always go to the newest glyph. It
-  // writes through plain pointers, with no capacity checks on the way.
-  class Writer {
-   public:
-    void openGlyph() noexcept { *glyph_++ = static_cast<std::uint32_t>(row_ - rows_); }
-    // A row of `length` bytes at `offset` in the table's text.
-    void appendRow(std::size_t offset, std::size_t length) noexcept {
-      *row_++ = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
-    }
-    void appendSpaceRows(std::size_t count) noexcept {
-      for (std::size_t i = 0; i < count; ++i) *row_++ = {kSpaceRow, 2};
-    }
-
-   private:
-    friend class GlyphTable;
-    RowSpan* rows_;
-    RowSpan* row_;
-    std::uint32_t* glyphs_;
-    std::uint32_t* glyph_;
-  };
-
-  // Building. The table takes the text its rows are cut from, and room for
-  // at most `maxRows` rows and `maxGlyphs` glyphs, which endWriting trims to
-  // what the writer filled.
-  void adoptText(std::string text) { text_ = std::move(text); }
+  // The font text the rows are cut from.
   std::string_view text() const noexcept { return text_; }
-  Writer beginWriting(std::size_t maxRows, std::size_t maxGlyphs);
-  void endWriting(const Writer& writer);
 
   friend bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
-  // Storage that a resize leaves uninitialised, for the writer to fill.
-  template <typename T>
-  struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = UninitialisedAllocator<U>;
-    };
-    template <typename U>
-    void construct(U* place) noexcept {
-      ::new (static_cast<void*>(place)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* place, Args&&... args) {
-      ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-  };
+  friend struct detail::GlyphTableBuilder;
 
-  std::string_view rowText(std::size_t row) const noexcept {
-    const RowSpan span = rows_[row];
-    if (span.offset == kSpaceRow) return "  ";
-    return std::string_view(text_.data() + span.offset, span.length);
-  }
+  std::string_view rowText(std::size_t row) const noexcept;
 
   std::string text_;
-  std::vector<RowSpan, UninitialisedAllocator<RowSpan>> rows_;
-  std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> glyphFirstRow_;
+  std::unique_ptr<detail::RowSpan[]> rows_;
+  std::size_t rowCount_ = 0;
+  std::unique_ptr<std::uint32_t[]> glyphFirstRow_;
+  std::size_t glyphCount_ = 0;
+};
+
+// Which glyph-table entry draws a character: runs of consecutive code points
+// mapped to consecutive entries, filled by the reader.
+class CharacterMap {
+ public:
+  struct Run {
+    char32_t firstCode;
+    std::size_t firstGlyph;
+    std::size_t count;
+
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+
+  // The entry for `code`, or kNoGlyph when the font has none.
+  static constexpr std::size_t kNoGlyph = static_cast<std::size_t>(-1);
+  std::size_t glyphFor(char32_t code) const noexcept {
+    for (const Run& run : runs_) {
+      if (code >= run.firstCode && code - run.firstCode < run.count) {
+        return run.firstGlyph + (code - run.firstCode);
+      }
+    }
+    return kNoGlyph;
+  }
+  const std::vector<Run>& runs() const noexcept { return runs_; }
+  void addRun(Run run) { runs_.push_back(run); }
+
+  friend bool operator==(const CharacterMap&, const CharacterMap&) = default;
+
+ private:
+  std::vector<Run> runs_;
 };
 
 // One parsed FIGfont. Entry 0 of `letters` is the built-in two-column space;
-// entries 1 to 94 are "!" to "~" in a well-formed file.
+// entries 1 to 94 are "!" to "~" in a well-formed file, and `characters` maps
+// " " to "~" onto the entries 0 to 94 that the table has.
 struct font {
   std::string name;
   std::int64_t height = 0;
@@ -121,13 +116,14 @@ struct font {
   unsigned char hardblank = 0;
   bool reverse = false;
   GlyphTable letters;
+  CharacterMap characters;
 
   friend bool operator==(const font&, const font&) = default;
 };
 
 // The tallest font the reader accepts. Layout makes `height` rows, so a
 // header claiming millions of rows is refused instead of exhausting memory.
-inline constexpr std::int64_t kMaxFontHeight = 1024;
+inline constexpr std::int64_t kMaxFontHeight = kMaxFigFontHeight;
 // The largest font text the reader accepts, so that every offset in it fits 32 bits.
 inline constexpr std::size_t kMaxFontBytes = 0xFFFF0000;
 
@@ -141,5 +137,8 @@ Result<font> loadFont(std::string_view name);
 
 // As loadFont, but a failure ends the process abnormally ("panic: ..." and status 2).
 font newFont(std::string_view name);
+
+// The names of the built-in fonts, in byte order ("banner", "big", ...).
+std::vector<std::string_view> builtinFontNames();
 
 }  // namespace banner

@@ -1,0 +1,45 @@
+// Fonts from the built-in store: the store key, loading by name, and the list of names.
+#include <algorithm>
+
+#include "banner/font.h"
+#include "process.h"
+#include "store_entries.h"
+#include "store_path.h"
+
+namespace banner {
+
+namespace {
+
+constexpr std::string_view kStorePrefix = "fonts/";
+constexpr std::string_view kStoreSuffix = ".flf";
+
+std::string storeKey(std::string_view name) {
+  std::string joined(kStorePrefix);
+  joined += name;
+  joined += kStoreSuffix;
+  return text::cleanRelativePath(joined);
+}
+
+}  // namespace
+
+Result<font> loadFont(std::string_view name) {
+  const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
+  Result<std::string> fontBytes = Asset(storeKey(fontName));
+  if (!fontBytes) return std::move(fontBytes).error();
+  return parseFont(name, std::move(fontBytes).value());
+}
+
+font newFont(std::string_view name) {
+  Result<font> loaded = loadFont(name);
+  if (!loaded) process::panic(loaded.error().message);
+  return std::move(loaded).value();
+}
+
+std::vector<std::string_view> builtinFontNames() {
+  std::vector<std::string_view> names;
+  names.reserve(storeEntries().size());
+  for (const StoreEntry& entry : storeEntries()) names.push_back(entry.fontName);
+  return names;
+}
+
+}  // namespace banner

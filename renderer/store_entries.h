@@ -1,0 +1,32 @@
+// The built-in store's entry table, as the generated store source defines it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "banner/bindata.h"
+
+namespace banner {
+
+// What a store loader hands back: the decompressed file.
+struct asset {
+  std::string bytes;
+};
+
+// One store entry: its key, the font's name, its compressed image (one gzip
+// member) and the loader that decompresses that image.
+struct StoreEntry {
+  std::string_view key;
+  std::string_view fontName;
+  std::span<const unsigned char> image;
+  Result<asset> (*load)();
+};
+
+// The store's entries in byte order of their keys (a constant table).
+std::span<const StoreEntry> storeEntries() noexcept;
+
+// Asset over another table of entries (sorted by key), for stores other than the built-in one.
+Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name);
+
+}  // namespace banner
