@@ -39,6 +39,8 @@ std::vector<std::string_view> builtinFontNames() {
   std::vector<std::string_view> names;
   names.reserve(storeEntries().size());
   for (const StoreEntry& entry : storeEntries()) names.push_back(entry.fontName);
+  // The table is in key order, where "big-money.flf" comes before "big.flf".
+  std::ranges::sort(names);
   return names;
 }
 

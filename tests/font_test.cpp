@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,39 @@ TEST(LoadFont, NamesOutsideTheStoreFailWithTheKeyAsked) {
 TEST(NewFontDeathTest, AStoreFailureEndsTheProcessWithPanicAndStatusTwo) {
   EXPECT_EXIT(newFont("nosuch"), ::testing::ExitedWithCode(2),
               "^panic: Asset fonts/nosuch.flf not found\n");
+}
+
+}  // namespace
+}  // namespace banner
+
+namespace banner {
+namespace {
+
+TEST(CharacterMap, MapsPrintableAsciiOntoTheEntriesTheTableHas) {
+  const font full = parseFont("full", testing::printableFont("flf2a$ 1 1", 1)).value();
+  EXPECT_EQ(full.characters.glyphFor(U' '), 0u);
+  EXPECT_EQ(full.characters.glyphFor(U'A'), static_cast<std::size_t>('A' - 32));
+  EXPECT_EQ(full.characters.glyphFor(U'~'), 94u);
+  for (const char32_t outside : {U'\x1f', U'\x7f', U'\u00e9', U'\U0001f600'}) {
+    EXPECT_EQ(full.characters.glyphFor(outside), CharacterMap::kNoGlyph);
+  }
+  // Three entries (the space, "!" and the closing one) map " " to "\"" and nothing after.
+  const font shortTable = parseFont("short", "flf2a$ 1 1\n!@\n\"@\n").value();
+  EXPECT_EQ(shortTable.characters.glyphFor(U'"'), 2u);
+  EXPECT_EQ(shortTable.characters.glyphFor(U'#'), CharacterMap::kNoGlyph);
+  EXPECT_EQ(parseFont("empty", "").value().characters.glyphFor(U' '), 0u);
+}
+
+TEST(BuiltinFontNames, AreTheCatalogueInByteOrder) {
+  const std::vector<std::string_view> names = builtinFontNames();
+  ASSERT_EQ(names.size(), 149u);
+  EXPECT_TRUE(std::ranges::is_sorted(names));
+  EXPECT_NE(std::ranges::find(names, "standard"), names.end());
+  EXPECT_NE(std::ranges::find(names, "3-d"), names.end());
+  for (const std::string_view name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(loadFont(name).ok());
+  }
 }
 
 }  // namespace

@@ -147,6 +147,42 @@ TEST(Quote, EscapesWhatDoesNotPrint) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(quote(input), expected);
 }
 
+// Printable is the categories L, M, N, P and S and U+0020; everything else is
+// escaped, in every plane, including code points no version of Unicode assigns.
+TEST(Quote, EscapesEveryCodePointOutsideThePrintableCategories) {
+  std::string all;
+  const std::pair<char32_t, std::string_view> escaped[] = {
+      {0x06DD, R"("\u06dd")"},        // Cf, Arabic end of ayah
+      {0x110BD, R"("\U000110bd")"},   // Cf, Kaithi number sign
+      {0x1D173, R"("\U0001d173")"},   // Cf, musical symbol begin beam
+      {0xE0001, R"("\U000e0001")"},   // Cf, language tag
+      {0x0378, R"("\u0378")"},        // unassigned
+      {0x0530, R"("\u0530")"},        // unassigned
+      {0xE0080, R"("\U000e0080")"},   // unassigned
+      {0xE000, R"("\ue000")"},        // private use
+      {0x10FFFD, R"("\U0010fffd")"},  // private use, plane 16
+      {0xFDD0, R"("\ufdd0")"},        // noncharacter
+      {0x1FFFE, R"("\U0001fffe")"},   // noncharacter
+      {0x2028, R"("\u2028")"},        // line separator
+      {0x2029, R"("\u2029")"},        // paragraph separator
+      {0x3000, R"("\u3000")"},        // ideographic space
+      {0x00A0, R"("\u00a0")"},        // no-break space
+      {0x009F, R"("\u009f")"},        // control
+  };
+  for (const auto& [rune, expected] : escaped) {
+    std::string utf8;
+    appendRune(utf8, rune);
+    EXPECT_EQ(quote(utf8), expected) << std::hex << static_cast<std::uint32_t>(rune);
+  }
+  // Letters, marks, numbers, punctuation and symbols of every plane stay as they are.
+  for (const char32_t rune : {U'A', U'\u00e9', U'\u0301', U'\u0660', U'\u00bf', U'\u20ac',
+                              U'\u4e00', U'\U0001f600', U'\U00020000', U'\U0001d11e'}) {
+    std::string utf8;
+    appendRune(utf8, rune);
+    EXPECT_EQ(quote(utf8), "\"" + utf8 + "\"") << std::hex << static_cast<std::uint32_t>(rune);
+  }
+}
+
 TEST(ReverseRunes, ReversesCodePointsAndReplacesUndecodableBytes) {
   EXPECT_EQ(reverseRunes("ab"), "ba");
   EXPECT_EQ(reverseRunes(""), "");
