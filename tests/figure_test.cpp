@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,22 @@ TEST(SlicifyDeathTest, AFontLackingAGlyphEndsTheProcessAbnormally) {
   const figure broken = figureOf("#", parseFont("short", "flf2a$ 1 1\ns@\na@\n").value(), false);
   EXPECT_EXIT(broken.Slicify(), ::testing::ExitedWithCode(2),
               "^panic: font \"short\": the glyph for \"#\" is missing");
+}
+
+}  // namespace
+}  // namespace banner
+
+namespace banner {
+namespace {
+
+TEST(PrintToStream, WritesTheRowsAfterWhatTheStreamAlreadyHolds) {
+  std::ostringstream out;
+  out << "before\n";
+  NewFigure("Hello World", "", true).Print(out) << "after\n";
+  std::string expected = "before\n";
+  for (const std::string& row : NewFigure("Hello World", "", true).Slicify())
+    expected += row + "\n";
+  EXPECT_EQ(out.str(), expected + "after\n");
 }
 
 }  // namespace

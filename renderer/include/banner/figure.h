@@ -3,8 +3,10 @@
 //   banner::figure hello = banner::NewFigure("Hello World", "", true);
 //   hello.Print();                                    // five rows to standard output
 //   std::vector<std::string> rows = banner::NewFigure("hi", "slant", false).Slicify();
+//   banner::NewFigure("hi", "slant", false).Print(std::cout);  // through the stream's buffer
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,9 @@ struct figure {
   std::vector<std::string> Slicify() const;
   // Writes each row and a line feed to standard output, one write per row.
   void Print() const;
+  // Writes each row and a line feed to `out`, in order with whatever else the
+  // stream holds; layout failures end the process as in Print().
+  std::ostream& Print(std::ostream& out) const;
 };
 
 // Loads `fontName` from the store ("" is "standard") and binds `phrase` to it.
