@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-RUN_PACKAGES := cmake make g++ libdeflate-dev
+RUN_PACKAGES := cmake make g++ libdeflate-dev unicode-data
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind
 
