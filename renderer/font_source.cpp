@@ -137,27 +137,20 @@ Presence presenceOf(const std::filesystem::path& candidate) {
   return std::filesystem::is_directory(status) ? Presence::kDirectory : Presence::kFile;
 }
 
-// The first of `base` and `base` with each extension that exists as a file, else the
-// first directory among them (in `directory`, if not already set).
-std::optional<std::filesystem::path> firstFileOf(const std::filesystem::path& base,
-                                                 std::span<const std::string_view> extensions,
-                                                 std::optional<std::filesystem::path>& directory) {
-  const std::string baseName = base.native();
-  for (std::size_t i = 0; i <= extensions.size(); ++i) {
-    if (i > 0 && baseName.ends_with(extensions[i - 1])) continue;
-    std::filesystem::path candidate = base;
-    if (i > 0) candidate += std::string(extensions[i - 1]);
-    switch (presenceOf(candidate)) {
-      case Presence::kFile:
-        return candidate;
-      case Presence::kDirectory:
-        if (!directory) directory = candidate;
-        break;
-      case Presence::kAbsent:
-        break;
-    }
+// Looks for `candidate`: true when it is there as a file; a directory is
+// remembered in `directory` (the first one only) and passed over.
+bool isFileThere(const std::filesystem::path& candidate,
+                 std::optional<std::filesystem::path>& directory) {
+  switch (presenceOf(candidate)) {
+    case Presence::kFile:
+      return true;
+    case Presence::kDirectory:
+      if (!directory) directory = candidate;
+      return false;
+    case Presence::kAbsent:
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 std::string notFoundMessage(std::string_view name, std::span<const std::filesystem::path> places,
@@ -216,15 +209,17 @@ Result<std::filesystem::path> findFontFile(std::string_view nameOrPath,
     }
     std::optional<std::filesystem::path> directory;
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-    if (isPath) {
-      if (auto found = firstFileOf(std::filesystem::path(nameOrPath), extensions, directory)) {
-        return *std::move(found);
-      }
-    } else {
-      for (const std::filesystem::path& folder : searchPath) {
-        if (auto found = firstFileOf(folder / nameOrPath, extensions, directory)) {
-          return *std::move(found);
-        }
+    const std::filesystem::path current[] = {{}};
+    const std::span<const std::filesystem::path> folders = isPath ? current : searchPath;
+    // Extension by extension, and for each every folder: FIGlet's order, in
+    // which "x.flf" in the current folder wins over "x.tlf" in the font folder.
+    for (std::size_t i = 0; i <= extensions.size(); ++i) {
+      if (i > 0 && nameOrPath.ends_with(extensions[i - 1])) continue;
+      std::string name(nameOrPath);
+      if (i > 0) name += extensions[i - 1];
+      for (const std::filesystem::path& folder : folders) {
+        std::filesystem::path candidate = folder / name;
+        if (isFileThere(candidate, directory)) return candidate;
       }
     }
     if (directory) return *std::move(directory);

@@ -257,11 +257,13 @@ struct LookupCase {
   std::string expected;  // relative to the folder, or empty for "not found"
 };
 
-TEST(FindFontFile, TriesEachFolderWithTheNameAsGivenThenEachExtension) {
+TEST(FindFontFile, TriesTheNameAsGivenThenEachExtensionInEveryFolder) {
   const TemporaryFolder folder;
   folder.write("first/both.flf", kFont);
   folder.write("first/both.tlf", kFont);
   folder.write("first/toilet.tlf", kFont);
+  folder.write("first/either.tlf", kFont);
+  folder.write("second/either.flf", kFont);
   folder.write("first/bare", kFont);
   folder.write("first/bare.flf", kFont);
   folder.write("second/both.flf", kFont);
@@ -276,6 +278,7 @@ TEST(FindFontFile, TriesEachFolderWithTheNameAsGivenThenEachExtension) {
       {"second extension", "toilet", "first/toilet.tlf"},
       {"as given first", "bare", "first/bare"},
       {"a later folder", "later", "second/later.flf"},
+      {"an earlier extension before an earlier folder", "either", "second/either.flf"},
       {"a directory is passed over", "sub", "second/sub.flf"},
       {"only a directory", "onlydir", "first/onlydir"},
       {"no such font", "nothing", ""},
