@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "string_fill.h"
+
 namespace banner::zip {
 
 namespace {
@@ -175,15 +177,18 @@ MemberFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t
       return damaged("the ZIP member states more bytes than its data can hold");
     }
     // The stated size is within the limit; the buffer is never larger, so a lie stops there.
-    out.resize(size);
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     if (decompressor == nullptr) {
       return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
     }
     std::size_t produced = 0;
-    const libdeflate_result result = libdeflate_deflate_decompress(
-        decompressor.get(), packed.data(), packed.size(), out.data(), out.size(), &produced);
+    libdeflate_result result = LIBDEFLATE_BAD_DATA;
+    fillString(out, size, [&](char* buffer, std::size_t capacity) {
+      result = libdeflate_deflate_decompress(decompressor.get(), packed.data(), packed.size(),
+                                             buffer, capacity, &produced);
+      return result == LIBDEFLATE_SUCCESS ? produced : 0;
+    });
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
       return damaged("the ZIP member decompresses to more than its stated size");
     }
