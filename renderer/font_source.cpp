@@ -49,12 +49,12 @@ Result<std::string> unwrap(std::string_view name, std::span<const unsigned char>
                            const ReadLimits& limits) {
   std::string text;
   if (bytes.size() >= 2 && bytes[0] == gzip::kMagic0 && bytes[1] == gzip::kMagic1) {
-    const gzip::StreamFailure failed = gzip::inflateStream(bytes, limits.maxTextBytes, text);
+    const ReadFailure failed = gzip::inflateStream(bytes, limits.maxTextBytes, text);
     if (!failed.reason.empty()) return failure(failed.kind, name, failed.reason);
     return text;
   }
   if (zip::looksLikeArchive(bytes)) {
-    const zip::MemberFailure failed = zip::readOnlyMember(bytes, limits.maxTextBytes, text);
+    const ReadFailure failed = zip::readOnlyMember(bytes, limits.maxTextBytes, text);
     if (!failed.reason.empty()) return failure(failed.kind, name, failed.reason);
     return text;
   }

@@ -69,8 +69,8 @@ Header readHeader(std::span<const unsigned char> data) noexcept {
   return {offset, {}};
 }
 
-StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
-                            std::string& out) {
+ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
+                          std::string& out) {
   out.clear();
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());

@@ -86,9 +86,9 @@ bool readZip64Extra(std::span<const unsigned char> extra, Member& member) noexce
          member.localHeader != kZip64Marker;
 }
 
-MemberFailure damaged(std::string reason) { return {ErrorKind::kDamagedImage, std::move(reason)}; }
+ReadFailure damaged(std::string reason) { return {ErrorKind::kDamagedImage, std::move(reason)}; }
 
-MemberFailure readDirectory(std::span<const unsigned char> data, Member& member) {
+ReadFailure readDirectory(std::span<const unsigned char> data, Member& member) {
   const std::size_t end = findEndRecord(data);
   if (end == data.size()) return damaged("no ZIP end record (a truncated archive?)");
   const std::uint64_t disk = readLittleEndian(data, end + 4, 2);
@@ -138,11 +138,11 @@ bool looksLikeArchive(std::span<const unsigned char> data) noexcept {
   return signature == kLocalHeaderSignature || signature == kEndRecordSignature;
 }
 
-MemberFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
-                             std::string& out) {
+ReadFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
+                           std::string& out) {
   out.clear();
   Member member;
-  if (MemberFailure failure = readDirectory(archive, member); !failure.reason.empty()) {
+  if (ReadFailure failure = readDirectory(archive, member); !failure.reason.empty()) {
     return failure;
   }
   if (member.name.ends_with('/')) return damaged("the ZIP archive's only member is a directory");
