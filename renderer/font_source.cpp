@@ -82,8 +82,14 @@ struct FileDescriptor {
 
 // The whole content of `path`, up to `limit` bytes; one byte more means "over the limit".
 Result<std::string> readBounded(const std::string& name, std::size_t limit) {
-  const FileDescriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  // Opened without waiting, so that a named pipe without a writer cannot hang
+  // the open; then read in the ordinary, blocking way.
+  const FileDescriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (file.fd < 0) return systemFailure(name, errno);
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return systemFailure(name, errno);
+  }
   struct stat status {};
   if (::fstat(file.fd, &status) != 0) return systemFailure(name, errno);
   if (S_ISDIR(status.st_mode)) return failure(ErrorKind::kUnreadableFile, name, "is a directory");

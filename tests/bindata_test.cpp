@@ -86,7 +86,7 @@ TEST(BindataRead, ReportsEveryDamagedMemberWithTheQuotedName) {
       {"header checksum", [](Bytes& b) { b[3] = 0x02; }, "gzip header checksum mismatch"},
       {"body cut", [](Bytes& b) { b.erase(b.begin() + 2000, b.end() - 8); },
        "corrupt or truncated deflate data"},
-      {"trailer cut", [](Bytes& b) { b.resize(b.size() - 3); },
+      {"trailer cut", [](Bytes& b) { b.erase(b.end() - 3, b.end()); },
        "gzip length field is larger than the data can hold"},
       {"crc", [](Bytes& b) { b[b.size() - 8] ^= 1; }, "gzip CRC-32 mismatch"},
       {"length short", [](Bytes& b) { b[b.size() - 4] ^= 1; },

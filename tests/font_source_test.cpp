@@ -3,6 +3,7 @@
 #include "banner/font_source.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +250,11 @@ TEST(FontFile, ReadsWhatIsNotARegularFileWithinTheLimit) {
   EXPECT_EQ(endless.error().message,
             "\"/dev/zero\": more than the limit of 263144 bytes for its text and its wrapping");
   EXPECT_EQ(readFontText("/dev/null").value(), "");
+  // A named pipe that no one writes to reads as empty at once.
+  const TemporaryFolder folder;
+  const std::filesystem::path pipe = folder.path() / "pipe.flf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(readFontText(pipe).value(), "");
 }
 
 struct LookupCase {
