@@ -7,7 +7,10 @@ build=$1
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in fuzz_font_reader fuzz_bindata_read fuzz_layout; do
+# Every target the fuzz build made.
+for executable in "$build"/fuzz/fuzz_*; do
+  [ -f "$executable" ] && [ -x "$executable" ] || continue
+  target=$(basename "$executable")
   corpus="$build/fuzz/corpus/$target"
   artifacts="$build/fuzz/artifacts/$target/"
   mkdir -p "$corpus" "$artifacts" "$here/regressions/$target"

@@ -1,7 +1,9 @@
 // Fonts from the built-in store: the store key, loading by name, and the list of names.
 #include <algorithm>
+#include <new>
 
 #include "banner/font.h"
+#include "out_of_memory.h"
 #include "process.h"
 #include "store_entries.h"
 #include "store_path.h"
@@ -24,9 +26,13 @@ std::string storeKey(std::string_view name) {
 
 Result<font> loadFont(std::string_view name) {
   const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
-  Result<std::string> fontBytes = Asset(storeKey(fontName));
-  if (!fontBytes) return std::move(fontBytes).error();
-  return parseFont(name, std::move(fontBytes).value());
+  try {
+    Result<std::string> fontBytes = Asset(storeKey(fontName));
+    if (!fontBytes) return std::move(fontBytes).error();
+    return parseFont(name, std::move(fontBytes).value());
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", fontName);
+  }
 }
 
 font newFont(std::string_view name) {

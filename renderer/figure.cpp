@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fields.h"
 #include "layout_or_end.h"
@@ -125,7 +126,11 @@ figure figureOf(std::string_view phrase, banner::font font, bool strict) {
 
 figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict) {
   banner::font loaded = newFont(fontName);
-  return figureOf(phrase, std::move(loaded), strict);
+  try {
+    return figureOf(phrase, std::move(loaded), strict);
+  } catch (const std::bad_alloc&) {
+    process::panic("out of memory");
+  }
 }
 
 Result<Banner> layout(const figure& f) {

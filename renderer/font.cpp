@@ -2,10 +2,12 @@
 #include "banner/font.h"
 
 #include <algorithm>
+#include <new>
 
 #include "figlet-parser.h"
 #include "glyph_table_builder.h"
 #include "line_reader.h"
+#include "out_of_memory.h"
 #include "quoting.h"
 
 namespace banner {
@@ -122,9 +124,7 @@ void setCharacters(font& f) {
   f.characters.addRun({kFirstPrintable, 0, std::min(kPrintableCount, f.letters.size())});
 }
 
-}  // namespace
-
-Result<font> parseFont(std::string_view name, std::string fontBytes) {
+Result<font> parseFontText(std::string_view name, std::string fontBytes) {
   font f;
   setName(f, name);
   if (fontBytes.size() >= kMaxFontBytes) {
@@ -144,6 +144,17 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
   setLetters(f, scanner);
   setCharacters(f);
   return f;
+}
+
+}  // namespace
+
+// A failed allocation comes back as an error, never as an exception.
+Result<font> parseFont(std::string_view name, std::string fontBytes) {
+  try {
+    return parseFontText(name, std::move(fontBytes));
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", name.empty() ? std::string_view("standard") : name);
+  }
 }
 
 }  // namespace banner
