@@ -1,0 +1,1 @@
+# The Debian package (make package), made by CPack from the install rules.
