@@ -4,7 +4,7 @@
 # (static library with g++, shared with clang++) and pkg-config (static and shared). Each compiles
 # at C++20 with -Wall -Wextra -Werror, runs, and must print the version and "Hi" in slant.
 #   tests/consumers/run.sh <work folder>
-# Prints one line per consumer ("consumer <name>: passed" or "... FAILED") and fails if any failed.
+# Prints one line per check ("consumer <name>: passed" or "... FAILED") and fails if any failed.
 set -uo pipefail
 work=$(mkdir -p "$1" && cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,33 +15,8 @@ version=$(sed -n 's/^project(banner VERSION \([0-9.]*\).*/\1/p' "$root/CMakeList
 fonts=(-DBANNER_FONTS=slant "-DBANNER_FONT_CACHE=$root/build/.font-cache")
 failed=0
 
-# check <name> <command...>: runs the command with its output in <name>.log and reports.
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/$name.log" 2>&1; then
-    echo "consumer $name: passed"
-  else
-    echo "consumer $name: FAILED; the end of $work/$name.log:"
-    tail -n 30 "$work/$name.log"
-    failed=1
-  fi
-}
-
-# Its output is the version line, then the banner.
-runs_correctly() {
-  diff <(echo "banner $version"; cat "$here/app/expected.txt") <("$@")
-}
-
-# cmake_consumer <folder> <build> <cmake options...>: configures, builds and runs a consumer.
-cmake_consumer() {
-  local source=$1 build=$2
-  shift 2
-  rm -rf "$build"
-  cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release "-DEXPECTED_VERSION=$version" "$@" &&
-    cmake --build "$build" -j "$jobs" &&
-    runs_correctly "$build/hello-world"
-}
+# shellcheck source=tests/consumers/checks.sh
+source "$here/checks.sh"
 
 # install_library <build> <prefix> <cmake options...>: builds this tree as the top project and installs it.
 install_library() {
@@ -55,18 +30,8 @@ install_library() {
     grep -q "modifier's name is placed on a comment line" "$prefix/share/doc/banner/NOTICE"
 }
 
-pkg_config_consumer() {
-  local prefix=$1 compiler=$2
-  local pc_path
-  pc_path=$(dirname "$(find "$prefix" -name banner.pc)")
-  # shellcheck disable=SC2046 # the flags are words
-  "$compiler" -std=c++20 -Wall -Wextra -Werror -o "$work/pkg-config-app" "$here/app/main.cpp" \
-    $(PKG_CONFIG_PATH="$pc_path" pkg-config --cflags --libs banner) &&
-    LD_LIBRARY_PATH="$prefix/lib" runs_correctly "$work/pkg-config-app"
-}
-
 # The library and the consumer built with GCC 11.
-check subdirectory-gcc11 cmake_consumer "$here/subdirectory" "$work/subdirectory-gcc11" \
+check "consumer subdirectory-gcc11" cmake_consumer "$here/subdirectory" "$work/subdirectory-gcc11" \
   -DCMAKE_C_COMPILER=gcc-11 -DCMAKE_CXX_COMPILER=g++-11 "-DBANNER_SOURCE_DIR=$root" "${fonts[@]}"
 
 # From a clone of the checkout's last commit, with the fonts as a folder of ready files that
@@ -76,16 +41,16 @@ rm -rf "$fonts_dir" && mkdir -p "$fonts_dir"
 cp "$work"/subdirectory-gcc11/banner/fonts/{slant,standard}.flf "$fonts_dir"/ 2>/dev/null
 cp "$work"/subdirectory-gcc11/banner/font-sources/debian-*/usr/share/doc/*/copyright \
   "$fonts_dir/debian.licence" 2>/dev/null
-check fetchcontent cmake_consumer "$here/fetchcontent" "$work/fetchcontent" \
+check "consumer fetchcontent" cmake_consumer "$here/fetchcontent" "$work/fetchcontent" \
   "-DBANNER_SOURCE_DIR=$root" "-DBANNER_GIT_TAG=$(git -C "$root" rev-parse HEAD)" \
   -DBANNER_FONTS=slant "-DBANNER_FONT_DIR=$fonts_dir"
 
-check install-static install_library "$work/library-static" "$work/prefix-static"
-check install-shared install_library "$work/library-shared" "$work/prefix-shared" -DBUILD_SHARED_LIBS=ON
-check installed-static cmake_consumer "$here/installed" "$work/installed-static" \
+check "consumer install-static" install_library "$work/library-static" "$work/prefix-static"
+check "consumer install-shared" install_library "$work/library-shared" "$work/prefix-shared" -DBUILD_SHARED_LIBS=ON
+check "consumer installed-static" cmake_consumer "$here/installed" "$work/installed-static" \
   "-DCMAKE_PREFIX_PATH=$work/prefix-static"
-check installed-shared-clang cmake_consumer "$here/installed" "$work/installed-shared-clang" \
+check "consumer installed-shared-clang" cmake_consumer "$here/installed" "$work/installed-shared-clang" \
   "-DCMAKE_PREFIX_PATH=$work/prefix-shared" -DCMAKE_CXX_COMPILER=clang++
-check pkg-config-static pkg_config_consumer "$work/prefix-static" g++
-check pkg-config-shared pkg_config_consumer "$work/prefix-shared" g++
+check "consumer pkg-config-static" pkg_config_consumer "$work/prefix-static" g++
+check "consumer pkg-config-shared" pkg_config_consumer "$work/prefix-shared" g++
 exit $failed
