@@ -76,6 +76,7 @@ bench: deps-bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/banner_bench
 	./bench/whole_process.sh build/bench/app/hello-world
+	./bench/whole_process.sh build/bench/bench/hello-world-dynamic
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
