@@ -4,14 +4,14 @@
 # "N passed, N failed" alone, for whoever reads only that.
 #   tests/summary.sh <logs folder>
 set -euo pipefail
-shopt -s nullglob
 logs=$1
 passed=0
 failed=0
 parts=()
 
 # CTest's closing line: "100% tests passed, 0 tests failed out of 216".
-for log in "$logs"/ctest-*.log; do
+for log in "$logs"/ctest-test.log "$logs"/ctest-sanitize.log; do
+  [ -f "$log" ] || continue
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
