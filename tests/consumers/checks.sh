@@ -1,4 +1,5 @@
 # Shell helpers of tests/consumers/run.sh and tests/package/check.sh (sourced, not run).
+# shellcheck shell=bash disable=SC2154,SC2034 # the sourcing script sets and reads the shared variables
 # They expect: $work (a folder for logs), $here (tests/consumers), $version, $jobs, and set
 # $failed to 1 when a check fails.
 

@@ -30,7 +30,7 @@ documented() {
     [ -f "$unpacked/usr/share/man/man1/$(basename "$program").1.gz" ] ||
       { echo "no man page for $(basename "$program")"; status=1; }
   done
-  return $status
+  return "$status"
 }
 
 # The notice file holds the font packages' licence texts and the fonts' own terms.
