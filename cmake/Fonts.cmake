@@ -91,11 +91,10 @@ function(banner_fetch_source kind package version checksum out_var)
   set(${out_var} "${archive}" PARENT_SCOPE)
 endfunction()
 
-# Unpacks the font folder and the licence file of a package archive. Sets ${out_var} to the
-# folder that holds the unpacked package.
-function(banner_unpack_archive kind package version archive font_path licence_path out_var)
+# Unpacks the files of a package archive that match the patterns after ${out_var} (paths inside
+# the package, e.g. "usr/share/figlet/*"). Sets ${out_var} to the folder that holds them.
+function(banner_unpack_archive kind package version archive out_var)
   set(unpacked "${PROJECT_BINARY_DIR}/font-sources/${kind}-${package}-${version}")
-  file(REMOVE_RECURSE "${unpacked}")
   if(kind STREQUAL "debian")
     # A .deb is an ar archive whose data.tar.* holds the files.
     file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${unpacked}/deb")
@@ -104,8 +103,22 @@ function(banner_unpack_archive kind package version archive font_path licence_pa
       banner_font_error("the Debian package ${package} holds no data archive")
     endif()
   endif()
-  file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${unpacked}"
-       PATTERNS "${font_path}/*" "${licence_path}")
+  file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${unpacked}" PATTERNS ${ARGN})
+  set(${out_var} "${unpacked}" PARENT_SCOPE)
+endfunction()
+
+# Downloads (or finds in the cache) a package, checks it and unpacks the folder ${path} of it.
+# Sets ${out_var} to that folder. (Other file pipelines, such as the tests' files, use it.)
+function(banner_unpack_source kind package version checksum path out_var)
+  banner_fetch_source(${kind} ${package} ${version} ${checksum} archive)
+  banner_unpack_archive(${kind} ${package} ${version} "${archive}" unpacked "${path}/*")
+  set(${out_var} "${unpacked}/${path}" PARENT_SCOPE)
+endfunction()
+
+# Unpacks a font package's font folder and licence file. Sets ${out_var} to the unpacked package.
+function(banner_unpack_font_package kind package version archive font_path licence_path out_var)
+  banner_unpack_archive(${kind} ${package} ${version} "${archive}" unpacked
+                        "${font_path}/*" "${licence_path}")
   if(NOT EXISTS "${unpacked}/${licence_path}")
     banner_font_error("the ${kind} package ${package} ${version} holds no ${licence_path}")
   endif()
@@ -209,14 +222,14 @@ foreach(name IN LISTS BANNER_FONT_NAMES)
                           "whose licence text the notice file needs: put its ${licence_path} "
                           "into ${BANNER_FONT_DIR} as ${source}.licence")
       endif()
-      banner_unpack_archive(${kind} ${package} ${version} "${archive}" "${font_path}"
-                            "${licence_path}" unpacked)
+      banner_unpack_font_package(${kind} ${package} ${version} "${archive}" "${font_path}"
+                                 "${licence_path}" unpacked)
       set(BANNER_LICENCE_${source} "${unpacked}/${licence_path}")
     endif()
   else()
     banner_fetch_source(${kind} ${package} ${version} ${checksum} archive)
-    banner_unpack_archive(${kind} ${package} ${version} "${archive}" "${font_path}"
-                          "${licence_path}" unpacked)
+    banner_unpack_font_package(${kind} ${package} ${version} "${archive}" "${font_path}"
+                               "${licence_path}" unpacked)
     set(unpacked_${source} "${unpacked}/${font_path}")
     set(BANNER_LICENCE_${source} "${unpacked}/${licence_path}")
   endif()
