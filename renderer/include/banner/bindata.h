@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "banner/export.h"
 #include "banner/result.h"
 
 namespace banner {
@@ -24,17 +25,19 @@ struct StoreEntry {
 };
 
 // The store's entries in byte order of their keys (a constant table).
-std::span<const StoreEntry> storeEntries() noexcept;
+BANNER_EXPORT std::span<const StoreEntry> storeEntries() noexcept;
 
 // Fetches a store entry; a backslash in `name` is read as a slash.
 // Errors: "Asset <name> not found", "Asset <name> can't read by error: <loader error>".
-Result<std::string> Asset(std::string_view name);
+BANNER_EXPORT Result<std::string> Asset(std::string_view name);
 
 // Asset over another table of entries (sorted by key), for stores other than the built-in one.
-Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name);
+BANNER_EXPORT Result<std::string> findAsset(std::span<const StoreEntry> entries,
+                                            std::string_view name);
 
 // Decompresses one gzip member (and nothing after it), verifying its header,
 // CRC-32 and length. Errors: "Read <quoted name>: <what went wrong>".
-Result<std::string> bindataRead(std::span<const unsigned char> data, std::string_view name);
+BANNER_EXPORT Result<std::string> bindataRead(std::span<const unsigned char> data,
+                                              std::string_view name);
 
 }  // namespace banner

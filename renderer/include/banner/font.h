@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/result.h"
 
 namespace banner {
@@ -78,10 +79,10 @@ class GlyphTable {
   // what the writer filled.
   void adoptText(std::string text) { text_ = std::move(text); }
   std::string_view text() const noexcept { return text_; }
-  Writer beginWriting(std::size_t maxRows, std::size_t maxGlyphs);
-  void endWriting(const Writer& writer);
+  BANNER_EXPORT Writer beginWriting(std::size_t maxRows, std::size_t maxGlyphs);
+  BANNER_EXPORT void endWriting(const Writer& writer);
 
-  friend bool operator==(const GlyphTable& a, const GlyphTable& b);
+  friend BANNER_EXPORT bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
   // Storage that a resize leaves uninitialised, for the writer to fill.
@@ -134,12 +135,12 @@ inline constexpr std::size_t kMaxFontBytes = 0xFFFF0000;
 // Reads FIGfont text. Malformed data is not an error (missing header: zero
 // attributes); only a height above kMaxFontHeight or text of kMaxFontBytes or
 // more is refused.
-Result<font> parseFont(std::string_view name, std::string fontBytes);
+BANNER_EXPORT Result<font> parseFont(std::string_view name, std::string fontBytes);
 
 // Loads the named font from the built-in store ("" is "standard").
-Result<font> loadFont(std::string_view name);
+BANNER_EXPORT Result<font> loadFont(std::string_view name);
 
 // As loadFont, but a failure ends the process abnormally ("panic: ..." and status 2).
-font newFont(std::string_view name);
+BANNER_EXPORT font newFont(std::string_view name);
 
 }  // namespace banner
