@@ -1,18 +1,26 @@
 # Thin wrapper over the CMake presets; every build lives under build/.
-#   make run    build and run the greeting
-#   make test   build and pass the whole test suite: plain, under ASan and UBSan, and fuzzed
-#               for FUZZ_SECONDS per target
-#   make bench  build and run the benchmarks
+#   make run      build and run the greeting
+#   make test     build and pass the whole test suite: plain, under ASan and UBSan, fuzzed for
+#                 FUZZ_SECONDS per target, the consumer projects and the Debian package; it ends
+#                 with a summary of what ran and passed
+#   make package  build the Debian package (build/package/banner_<version>_<arch>.deb) and
+#                 check it with lintian
+#   make bench    build and run the benchmarks
 # Each target first installs the Debian packages it needs that are missing.
 
 SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+LOGS := build/logs
 
 RUN_PACKAGES := cmake make g++ libdeflate-dev unicode-data
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace
-BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
+# g++-11, git and pkgconf for the consumer projects (the oldest GCC, FetchContent, pkg-config).
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace \
+                 g++-11 git pkgconf
+BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind time
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.
 define install_missing
@@ -33,29 +41,44 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test bench format deps-run deps-test deps-bench
+.PHONY: run test package package-build bench format deps-run deps-test deps-package deps-bench
 
 run: deps-run
 	cmake --preset release
 	cmake --build --preset release --target hello-world -j $(JOBS)
 	./build/release/app/hello-world
 
+# Each step keeps its output in $(LOGS) for the summary; a failing step stops the run.
 test: deps-test
+	@rm -rf $(LOGS) && mkdir -p $(LOGS)
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
-	ctest --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS) | tee $(LOGS)/ctest-test.log
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS) | tee $(LOGS)/ctest-sanitize.log
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) | tee $(LOGS)/fuzz.log
+	JOBS=$(JOBS) tests/consumers/run.sh build/consumers | tee $(LOGS)/consumers.log
+	$(MAKE) --no-print-directory package-build
+	JOBS=$(JOBS) tests/package/check.sh build/package/banner_*.deb build/package-check | tee $(LOGS)/package.log
+	@tests/summary.sh $(LOGS)
+
+package: deps-package package-build
+	lintian --fail-on error build/package/banner_*.deb
+
+package-build:
+	rm -f build/package/banner_*.deb
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
 
 bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/banner_bench
 	./bench/whole_process.sh build/bench/app/hello-world
+	./bench/whole_process.sh build/bench/bench/hello-world-dynamic
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -65,6 +88,9 @@ deps-run:
 
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
+
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 deps-bench:
 	$(call install_missing,$(BENCH_PACKAGES))

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the whole greeting process against a baseline that only writes the
 # same 369 bytes in the same five writes: instructions under callgrind, median
-# wall time over many runs, and peak resident memory.
+# wall time over many runs, and peak resident memory (from wait4, and from GNU time when it is
+# installed: Debian's `time`).
 #   bench/whole_process.sh <hello-world> [runs]
+# Every figure of the README's performance table is a line of what it prints.
 set -euo pipefail
 greeting=$(realpath "$1")
 runs=${2:-2000}
@@ -30,4 +32,8 @@ printf '%-22s %14s %14s %10s\n' "" greeting baseline ratio
 row "instructions" "$greeting_ir" "$baseline_ir"
 row "median wall time (us)" "$greeting_us" "$baseline_us"
 row "peak resident (KiB)" "$greeting_kib" "$baseline_kib"
+if [ -x /usr/bin/time ]; then
+  gnu_time_kib() { /usr/bin/time -f %M "$1" 2>&1 >/dev/null | tail -n 1; }
+  row "GNU time peak (KiB)" "$(gnu_time_kib "$greeting")" "$(gnu_time_kib "$work/baseline")"
+fi
 printf '%-22s %14s %14s\n' "executable (bytes)" "$(stat -c %s "$greeting")" "$(stat -c %s "$work/baseline")"

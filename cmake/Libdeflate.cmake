@@ -2,8 +2,14 @@
 # Also installed with the CMake package, so that users of banner::banner find it the same way.
 if(NOT TARGET libdeflate::libdeflate)
   find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
-  # The static archive, so the greeting can be linked without a dynamic loader.
-  find_library(LIBDEFLATE_LIBRARY NAMES libdeflate.a deflate REQUIRED)
+  # A static library (and the greeting, linked without a dynamic loader) takes the static
+  # archive; a shared library cannot take it in (the archive is not position independent)
+  # and links libdeflate's own shared library.
+  if(BUILD_SHARED_LIBS)
+    find_library(LIBDEFLATE_LIBRARY NAMES deflate REQUIRED)
+  else()
+    find_library(LIBDEFLATE_LIBRARY NAMES libdeflate.a deflate REQUIRED)
+  endif()
   add_library(libdeflate::libdeflate UNKNOWN IMPORTED)
   set_target_properties(libdeflate::libdeflate PROPERTIES
     IMPORTED_LOCATION "${LIBDEFLATE_LIBRARY}"

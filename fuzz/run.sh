@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time over its regression cases and seeds.
 #   fuzz/run.sh <fuzz build folder> [seconds per target]
-# A crash, a leak, a sanitizer report or a broken invariant makes it fail.
+# A crash, a leak, a sanitizer report or a broken invariant makes it fail. Each target ends
+# on a line "fuzz <target>: passed" or "fuzz <target>: FAILED".
 set -euo pipefail
 build=$1
 seconds=${2:-20}
@@ -19,11 +20,12 @@ for executable in "$build"/fuzz/fuzz_*; do
       -print_final_stats=1 -artifact_prefix="$artifacts" \
       "$corpus" "$here/regressions/$target" "$build/fuzz/seeds/$target" \
       > "$build/fuzz/$target.log" 2>&1; then
-    echo "$target FAILED; its log:"
+    echo "fuzz $target: FAILED; its log:"
     tail -n 60 "$build/fuzz/$target.log"
     status=1
     continue
   fi
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$build/fuzz/$target.log" || true
+  echo "fuzz $target: passed"
 done
 exit $status

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/result.h"
 
 namespace banner {
@@ -66,7 +67,7 @@ struct ControlFile {
 // octal after 0, hexadecimal after 0x, an optional "-"; kept to 32 bits).
 // Errors: kBadControlFile naming the file and line, for a command without the
 // characters or sets it needs.
-Result<ControlFile> parseControlFile(std::string_view name, std::string_view text);
+BANNER_EXPORT Result<ControlFile> parseControlFile(std::string_view name, std::string_view text);
 
 // The codes of `input` once decoded in the input mode that the control files
 // select (the last one that names a mode) and translated by each stage of
@@ -75,6 +76,7 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
 // char32_t as its 32-bit two's complement. A character cut short by the end
 // of the input is read as FIGlet does: its missing UTF-8 bytes as all ones, a
 // two-byte character's missing half as dropping the character.
-std::u32string decodeInput(std::string_view input, std::span<const ControlFile> controlFiles);
+BANNER_EXPORT std::u32string decodeInput(std::string_view input,
+                                         std::span<const ControlFile> controlFiles);
 
 }  // namespace banner

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/font.h"
 #include "banner/result.h"
 
@@ -42,24 +43,24 @@ struct figure {
   // The banner rows, top first, none ending in a space. A strict-mode failure
   // ends the process (status 1); a font lacking a needed glyph or row ends it
   // abnormally (status 2). Use layout() to get those failures as values.
-  std::vector<std::string> Slicify() const;
+  BANNER_EXPORT std::vector<std::string> Slicify() const;
   // Writes each row and a line feed to standard output, one write per row.
-  void Print() const;
+  BANNER_EXPORT void Print() const;
   // Writes each row and a line feed to `out`, in order with whatever else the
   // stream holds; layout failures end the process as in Print().
-  std::ostream& Print(std::ostream& out) const;
+  BANNER_EXPORT std::ostream& Print(std::ostream& out) const;
 };
 
 // Loads `fontName` from the store ("" is "standard") and binds `phrase` to it.
 // A font the store cannot deliver ends the process abnormally.
-figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict);
+BANNER_EXPORT figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict);
 
 // Binds `phrase` to a font that is already loaded, reversing it for right-to-left fonts.
-figure figureOf(std::string_view phrase, banner::font font, bool strict);
+BANNER_EXPORT figure figureOf(std::string_view phrase, banner::font font, bool strict);
 
 // Lays the figure out; failures come back as values: kInvalidInput when strict
 // mode meets a character outside " " to "~", kBadFont when the font lacks a
 // glyph or a row the layout needs.
-Result<Banner> layout(const figure& f);
+BANNER_EXPORT Result<Banner> layout(const figure& f);
 
 }  // namespace banner

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/limits.h"
 #include "banner/result.h"
 
@@ -23,7 +24,7 @@ struct GlyphTableBuilder;
 // The table keeps the font's text and its rows are spans of it, so a font
 // costs a handful of allocations however many glyphs it has. Read-only: only
 // the font reader fills it.
-class GlyphTable {
+class BANNER_EXPORT GlyphTable {
  public:
   // Read-only view of one glyph's rows.
   class Glyph {
@@ -61,7 +62,7 @@ class GlyphTable {
   // The font text the rows are cut from.
   std::string_view text() const noexcept { return text_; }
 
-  friend bool operator==(const GlyphTable& a, const GlyphTable& b);
+  friend BANNER_EXPORT bool operator==(const GlyphTable& a, const GlyphTable& b);
 
  private:
   friend struct detail::GlyphTableBuilder;
@@ -130,15 +131,15 @@ inline constexpr std::size_t kMaxFontBytes = 0xFFFF0000;
 // Reads FIGfont text. Malformed data is not an error (missing header: zero
 // attributes); only a height above kMaxFontHeight or text of kMaxFontBytes or
 // more is refused.
-Result<font> parseFont(std::string_view name, std::string fontBytes);
+BANNER_EXPORT Result<font> parseFont(std::string_view name, std::string fontBytes);
 
 // Loads the named font from the built-in store ("" is "standard").
-Result<font> loadFont(std::string_view name);
+BANNER_EXPORT Result<font> loadFont(std::string_view name);
 
 // As loadFont, but a failure ends the process abnormally ("panic: ..." and status 2).
-font newFont(std::string_view name);
+BANNER_EXPORT font newFont(std::string_view name);
 
 // The names of the built-in fonts, in byte order ("banner", "big", ...).
-std::vector<std::string_view> builtinFontNames();
+BANNER_EXPORT std::vector<std::string_view> builtinFontNames();
 
 }  // namespace banner

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "banner/export.h"
 #include "banner/limits.h"
 #include "banner/result.h"
 
@@ -28,14 +29,16 @@ inline constexpr std::array<std::string_view, 1> kControlFileExtensions = {".flc
 // is never inflated past that. `name` names the data in error messages.
 // Errors: kDamagedImage (corrupt, truncated, a ZIP archive of more or other
 // than one file), kTooLarge (over the limit), kOutOfMemory.
-Result<std::string> fontTextFromMemory(std::string_view name, std::span<const unsigned char> bytes,
-                                       const ReadLimits& limits = {});
+BANNER_EXPORT Result<std::string> fontTextFromMemory(std::string_view name,
+                                                     std::span<const unsigned char> bytes,
+                                                     const ReadLimits& limits = {});
 
 // As fontTextFromMemory, on the content of the file at `path`. A file whose
 // size alone shows its text must be over the limit is refused unread.
 // Errors also: kNotFound (no such file), kUnreadableFile (a directory, no
 // permission, a failed read).
-Result<std::string> readFontText(const std::filesystem::path& path, const ReadLimits& limits = {});
+BANNER_EXPORT Result<std::string> readFontText(const std::filesystem::path& path,
+                                               const ReadLimits& limits = {});
 
 // Resolves a font or control file name as FIGlet does: first the name as
 // given in each folder of `searchPath` in turn, then the name with the first
@@ -49,7 +52,7 @@ Result<std::string> readFontText(const std::filesystem::path& path, const ReadLi
 // never a match, unless nothing else is found: then the first such is
 // returned, for readFontText to refuse it by name.
 // Errors: kNotFound, naming the name and where it was looked for.
-Result<std::filesystem::path> findFontFile(
+BANNER_EXPORT Result<std::filesystem::path> findFontFile(
     std::string_view nameOrPath, std::span<const std::filesystem::path> searchPath,
     std::span<const std::string_view> extensions = kFontExtensions);
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "banner/export.h"
+
 namespace banner {
 
 // What sort of failure an Error reports, for callers that act on it.
@@ -21,7 +23,7 @@ enum class ErrorKind {
 };
 
 // The kind's name in lower case ("not found", "bad font", ...).
-std::string_view kindName(ErrorKind kind) noexcept;
+BANNER_EXPORT std::string_view kindName(ErrorKind kind) noexcept;
 
 // A failure carried as a value. Outer failures wrap the text of inner ones.
 struct Error {
@@ -33,8 +35,8 @@ struct Error {
 
 namespace detail {
 // Ends the process: value() was called on a Result that holds an error.
-[[noreturn]] void failedValueAccess(const Error& error) noexcept;
-[[noreturn]] void failedErrorAccess() noexcept;
+[[noreturn]] BANNER_EXPORT void failedValueAccess(const Error& error) noexcept;
+[[noreturn]] BANNER_EXPORT void failedErrorAccess() noexcept;
 }  // namespace detail
 
 // Either a value or an error, in the manner of std::expected (which clang 14

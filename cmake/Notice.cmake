@@ -1,0 +1,46 @@
+# The notice file: the terms under which the built-in fonts travel inside every binary, made at
+# build time from the sources themselves (each package's licence text and each font's comment
+# lines that state terms) by cmake/WriteNotice.cmake into ${BANNER_NOTICE_FILE}.
+
+set(BANNER_NOTICE_FILE "${PROJECT_BINARY_DIR}/NOTICE")
+
+# The script's inputs, one line each, so that no font or path text passes through a command line.
+set(notice_inputs "${PROJECT_BINARY_DIR}/notice-inputs.txt")
+set(inputs_text "project\t${PROJECT_NAME} ${PROJECT_VERSION}\n")
+set(notice_depends "${PROJECT_SOURCE_DIR}/cmake/WriteNotice.cmake")
+foreach(id IN LISTS BANNER_FONT_SOURCES)
+  list(GET source_${id} 0 kind)
+  list(GET source_${id} 1 package)
+  list(GET source_${id} 2 version)
+  list(GET source_${id} 5 licence_path)
+  string(APPEND inputs_text
+         "package\t${id}\tthe ${kind} package ${package} ${version}, ${licence_path}\t"
+         "${BANNER_LICENCE_${id}}\n")
+  list(APPEND notice_depends "${BANNER_LICENCE_${id}}")
+endforeach()
+foreach(name IN LISTS BANNER_FONT_NAMES)
+  list(GET font_${name} 0 source)
+  list(GET font_${name} 1 file)
+  if(source STREQUAL "own")
+    set(origin "this project, renderer/fonts/${file}")
+  else()
+    list(GET source_${source} 0 kind)
+    list(GET source_${source} 1 package)
+    list(GET source_${source} 2 version)
+    set(origin "the ${kind} package ${package} ${version}, ${file}")
+  endif()
+  string(APPEND inputs_text "font\t${name}\t${source}\t${origin}\t${BANNER_FONT_BUILD_DIR}/${name}.flf\n")
+  list(APPEND notice_depends "${BANNER_FONT_BUILD_DIR}/${name}.flf")
+endforeach()
+file(WRITE "${notice_inputs}.new" "${inputs_text}")
+file(COPY_FILE "${notice_inputs}.new" "${notice_inputs}" ONLY_IF_DIFFERENT)
+file(REMOVE "${notice_inputs}.new")
+
+add_custom_command(
+  OUTPUT "${BANNER_NOTICE_FILE}"
+  COMMAND "${CMAKE_COMMAND}" -DINPUTS=${notice_inputs} -DOUTPUT=${BANNER_NOTICE_FILE}
+          -P "${PROJECT_SOURCE_DIR}/cmake/WriteNotice.cmake"
+  DEPENDS "${notice_inputs}" ${notice_depends}
+  COMMENT "Writing the notice file"
+  VERBATIM)
+add_custom_target(banner_notice ALL DEPENDS "${BANNER_NOTICE_FILE}")

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `make package` built: lintian finds no error, and unpacked into
+# a temporary root (dpkg-deb -x) it runs the greeting, has a man page for each executable and
+# the notice file, and serves a consumer through its CMake package and through pkg-config.
+#   tests/package/check.sh <package.deb> <work folder>
+# Prints one line per check ("package <what>: passed" or "... FAILED") and fails if any failed.
+set -uo pipefail
+deb=$(realpath "$1")
+work=$(mkdir -p "$2" && cd "$2" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here="$root/tests/consumers"
+jobs=${JOBS:-8}
+version=$(sed -n 's/^project(banner VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+failed=0
+# shellcheck source=tests/consumers/checks.sh
+source "$here/checks.sh"
+
+unpacked="$work/root"
+rm -rf "$unpacked"
+dpkg-deb -x "$deb" "$unpacked" || exit 1
+
+greets() {
+  cmp "$root/tests/package/expected-greeting.txt" <("$unpacked/usr/bin/hello-world")
+}
+
+# Every executable has its gzipped man page.
+documented() {
+  local program status=0
+  for program in "$unpacked"/usr/bin/*; do
+    [ -f "$unpacked/usr/share/man/man1/$(basename "$program").1.gz" ] ||
+      { echo "no man page for $(basename "$program")"; status=1; }
+  done
+  return "$status"
+}
+
+# The notice file holds the font packages' licence texts and the fonts' own terms.
+has_notice() {
+  local notice="$unpacked/usr/share/doc/banner/NOTICE"
+  grep -q "^==== From the debian package figlet" "$notice" &&
+    grep -q "^==== From the npm package figlet" "$notice" &&
+    [ "$(grep -c "^---- font " "$notice")" = 41 ] &&
+    [ -f "$unpacked/usr/share/doc/banner/copyright" ]
+}
+
+check "package lintian" lintian --fail-on error "$deb"
+check "package greeting" greets
+check "package man pages" documented
+check "package notice" has_notice
+check "package cmake consumer" cmake_consumer "$here/installed" "$work/installed" \
+  "-DCMAKE_PREFIX_PATH=$unpacked/usr"
+check "package pkg-config consumer" pkg_config_consumer "$unpacked/usr" g++
+exit $failed
