@@ -1,0 +1,14 @@
+// Runs a parsed figtext command: the banner of the text or of each input line, or one of the
+// extras.
+#pragma once
+
+#include "command_line.h"
+#include "outcome.h"
+
+namespace figtext {
+
+// Reads standard input from `inFd` (when the command has no words) and writes
+// to `outFd`. Errors carry the message that figtext prints after "figtext: ".
+Outcome run(const CommandLine& line, int inFd, int outFd);
+
+}  // namespace figtext
