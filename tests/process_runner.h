@@ -1,6 +1,7 @@
 // Runs a built executable with chosen standard streams and SIGPIPE state, and records what it did.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RunOptions {
   Stream err = Stream::kPipe;
   PipeSignal sigpipe = PipeSignal::kDefault;
   bool closeStdin = false;
+  std::optional<std::string> in;  // written to a pipe that is standard input, then closed
 };
 
 struct RunResult {

@@ -1,0 +1,37 @@
+// Lays out the command's text, or standard input line by line, and writes each banner as it is
+// done.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "banner/control_file.h"
+#include "banner/figfont.h"
+#include "banner/render.h"
+#include "command_line.h"
+#include "outcome.h"
+#include "output.h"
+
+namespace figtext {
+
+// The engine's options for the command's width, layout, justification, direction and paragraphs.
+banner::RenderOptions renderOptionsOf(const CommandLine& line);
+
+// The most bytes of one input line held before part of it is laid out: a line
+// without a line feed (a stream of gigabytes, say) is laid out in pieces cut
+// after a blank, or anywhere outside a UTF-8 sequence when it has none, so
+// memory stays bounded. A font's width limits what one row can show long before.
+inline constexpr std::size_t kMaxPendingInputBytes = 64 * 1024;
+
+// Lays out `text` and writes its rows in one block.
+Outcome writeBanner(std::string_view text, const banner::FigFont& font,
+                    std::span<const banner::ControlFile> controls,
+                    const banner::RenderOptions& options, Output& out);
+
+// Reads `inFd` to its end, laying out and writing each line's rows before the
+// next read, so that a banner appears as soon as its line is complete.
+Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
+                            std::span<const banner::ControlFile> controls,
+                            const banner::RenderOptions& options, Output& out);
+
+}  // namespace figtext

@@ -1,0 +1,130 @@
+// Finds and reads the font and control files a command names: built in, along the font folder, or
+// by path.
+#include "font_choice.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "banner/bindata.h"
+#include "banner/font_source.h"
+#include "text.h"
+
+namespace figtext {
+
+namespace {
+
+constexpr std::string_view kStorePrefix = "fonts/";
+constexpr std::string_view kStoreEnding = ".flf";
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool isBuiltin(std::string_view name) {
+  const std::vector<std::string> names = builtinFontNames();
+  return std::binary_search(names.begin(), names.end(), name);
+}
+
+// "; did you mean "slant"?" when a built-in name differs from `name` only in case.
+std::string caseSuggestion(std::string_view name) {
+  for (const std::string& builtin : builtinFontNames()) {
+    if (equalIgnoringCase(builtin, name)) {
+      return "; did you mean " + banner::text::quote(builtin) + "?";
+    }
+  }
+  return {};
+}
+
+// The German letters -D puts in place of [\]{|}~: Ä Ö Ü ä ö ü ß.
+banner::ControlFile germanTranslation() {
+  banner::ControlFile german;
+  german.name = "-D";
+  banner::ControlStage stage;
+  const std::pair<char32_t, char32_t> letters[] = {
+      {'[', 0xC4}, {'\\', 0xD6}, {']', 0xDC}, {'{', 0xE4}, {'|', 0xF6}, {'}', 0xFC}, {'~', 0xDF}};
+  for (const auto& [from, to] : letters) {
+    stage.translations.push_back({static_cast<std::int32_t>(from), static_cast<std::int32_t>(from),
+                                  static_cast<std::int32_t>(to)});
+  }
+  german.stages.push_back(std::move(stage));
+  return german;
+}
+
+}  // namespace
+
+std::vector<std::string> builtinFontNames() {
+  std::vector<std::string> names;
+  for (const banner::StoreEntry& entry : banner::storeEntries()) {
+    std::string_view key = entry.key;
+    if (!key.starts_with(kStorePrefix) || !key.ends_with(kStoreEnding)) continue;
+    key.remove_prefix(kStorePrefix.size());
+    key.remove_suffix(kStoreEnding.size());
+    names.emplace_back(key);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line) {
+  return {std::filesystem::path(line.fontDirectory), std::filesystem::path(".")};
+}
+
+banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
+                                      const std::vector<std::filesystem::path>& searchPath) {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  if (!isPath && isBuiltin(nameOrPath)) {
+    banner::Result<banner::FigFont> font = banner::builtinFigFont(nameOrPath);
+    if (!font.ok()) return std::move(font).error();
+    return ChosenFont{std::move(*font), "built in"};
+  }
+  if (!isPath) {
+    // A name that is a built-in one in another case is refused, not taken, even
+    // where a case-insensitive file system would find a file: "-f Slant" in a
+    // script must not mean a different font on another machine.
+    const std::string suggestion = caseSuggestion(nameOrPath);
+    if (!suggestion.empty()) {
+      return banner::Error{banner::ErrorKind::kNotFound,
+                           "no font named " + banner::text::quote(nameOrPath) + suggestion};
+    }
+  }
+  banner::Result<std::filesystem::path> file = banner::findFontFile(nameOrPath, searchPath);
+  if (!file.ok()) {
+    if (isPath) return std::move(file).error();
+    return banner::Error{banner::ErrorKind::kNotFound,
+                         "no font named " + banner::text::quote(nameOrPath) +
+                             " (not built in, and " + file.error().message + ")"};
+  }
+  const std::string fileName = file->string();
+  banner::Result<std::string> text = banner::readFontText(*file);
+  if (!text.ok()) return std::move(text).error();
+  banner::Result<banner::FigFont> font = banner::readFigFont(fileName, *text);
+  if (!font.ok()) return std::move(font).error();
+  return ChosenFont{std::move(*font), fileName};
+}
+
+banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const CommandLine& line) {
+  std::vector<banner::ControlFile> files;
+  if (line.german) files.push_back(germanTranslation());
+  const std::vector<std::filesystem::path> searchPath = fontSearchPath(line);
+  const std::size_t firstOfTheCommand = files.size();
+  for (const ControlStep& step : line.controls) {
+    if (step.clear) {
+      files.resize(firstOfTheCommand);
+      continue;
+    }
+    banner::Result<std::filesystem::path> file =
+        banner::findFontFile(step.name, searchPath, banner::kControlFileExtensions);
+    if (!file.ok()) return std::move(file).error();
+    banner::Result<std::string> text = banner::readFontText(*file);
+    if (!text.ok()) return std::move(text).error();
+    banner::Result<banner::ControlFile> control = banner::parseControlFile(file->string(), *text);
+    if (!control.ok()) return std::move(control).error();
+    files.push_back(std::move(*control));
+  }
+  return files;
+}
+
+}  // namespace figtext
