@@ -1,0 +1,470 @@
+// Control files: the line reader of .flc text, the input decoders and the translation stages.
+#include "banner/control_file.h"
+
+#include <array>
+#include <cstddef>
+
+#include "text.h"
+
+namespace banner {
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kShiftOut = 14;  // the left half reads G1 (as FIGlet 2.2.5 does)
+constexpr unsigned char kShiftIn = 15;   // the left half reads G0
+constexpr unsigned char kSingleShift2 = 0x8E;
+constexpr unsigned char kSingleShift3 = 0x8F;
+constexpr std::int32_t kAsciiDesignator = 'B';
+constexpr std::int32_t kLatin1TopDesignator = 'A';
+constexpr std::int32_t kBadUtf8 = 128;
+// A UTF-8 sequence cut by the end of the input gets its missing bytes as all ones.
+constexpr unsigned char kMissingByte = 0xFF;
+
+// One command line, read byte by byte.
+struct Cursor {
+  std::string_view line;
+  std::size_t at = 0;
+
+  bool done() const noexcept { return at >= line.size(); }
+  char peek() const noexcept { return done() ? '\0' : line[at]; }
+  unsigned char take() noexcept { return static_cast<unsigned char>(line[at++]); }
+  void skipBlanks() noexcept {
+    while (!done() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  }
+};
+
+bool startsNumber(char c) noexcept { return (c >= '0' && c <= '9') || c == '-'; }
+
+int digitValue(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// An optional "-", then hexadecimal after "0x", octal after "0", else decimal.
+// Octal takes 8 and 9 as digits too, and the value wraps at 32 bits, as in FIGlet.
+std::int32_t readNumber(Cursor& cursor) noexcept {
+  const bool negative = cursor.peek() == '-';
+  if (negative) ++cursor.at;
+  std::uint32_t base = 10;
+  if (cursor.peek() == '0') {
+    ++cursor.at;
+    base = 8;
+    if (cursor.peek() == 'x' || cursor.peek() == 'X') {
+      ++cursor.at;
+      base = 16;
+    }
+  }
+  const int highest = base == 16 ? 15 : 9;
+  std::uint32_t value = 0;
+  while (!cursor.done() && digitValue(cursor.peek()) <= highest) {
+    value = value * base + static_cast<std::uint32_t>(digitValue(static_cast<char>(cursor.take())));
+  }
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
+}
+
+// A character: a byte for itself, or a backslash escape or number.
+std::optional<std::int32_t> readCharacter(Cursor& cursor) noexcept {
+  if (cursor.done()) return std::nullopt;
+  const unsigned char first = cursor.take();
+  if (first != '\\') return first;
+  if (cursor.done()) return std::nullopt;
+  if (startsNumber(cursor.peek())) return readNumber(cursor);
+  const unsigned char escaped = cursor.take();
+  switch (escaped) {
+    case 'a':
+      return 7;
+    case 'b':
+      return 8;
+    case 'e':
+      return 27;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case 'v':
+      return 11;
+    default:
+      return escaped;  // "\ ", "\\" and any other character for itself
+  }
+}
+
+Error lineError(std::string_view name, std::size_t number, std::string_view what) {
+  return Error{ErrorKind::kBadControlFile,
+               text::quote(name) + ": line " + std::to_string(number) + ": " + std::string(what)};
+}
+
+// "t in[-in2] out[-out2]"; the end of the output range follows from the input range.
+std::optional<Translation> readTranslation(Cursor& cursor) noexcept {
+  cursor.skipBlanks();
+  const std::optional<std::int32_t> first = readCharacter(cursor);
+  if (!first) return std::nullopt;
+  std::optional<std::int32_t> last = first;
+  if (cursor.peek() == '-') {
+    ++cursor.at;
+    last = readCharacter(cursor);
+    if (!last) return std::nullopt;
+  }
+  cursor.skipBlanks();
+  const std::optional<std::int32_t> target = readCharacter(cursor);
+  if (!target) return std::nullopt;
+  return Translation{*first, *last, *target};
+}
+
+std::optional<CharacterSetCommand> readCharacterSet(Cursor& cursor) noexcept {
+  CharacterSetCommand command;
+  cursor.skipBlanks();
+  const char which = cursor.peek();
+  if (which == 'L' || which == 'R') {
+    ++cursor.at;
+    command.kind =
+        which == 'L' ? CharacterSetCommand::Kind::kLeftHalf : CharacterSetCommand::Kind::kRightHalf;
+    cursor.skipBlanks();
+    if (cursor.peek() < '0' || cursor.peek() > '3') return std::nullopt;
+    command.set = cursor.take() - '0';
+    return command;
+  }
+  if (which < '0' || which > '3') return std::nullopt;
+  command.set = cursor.take() - '0';
+  cursor.skipBlanks();
+  const std::string_view rest = cursor.line.substr(cursor.at);
+  if (rest.starts_with("94x94")) {
+    command.size = CharacterSetSize::k94x94;
+    cursor.at += 5;
+  } else if (rest.starts_with("94") || rest.starts_with("96")) {
+    command.size = rest[1] == '4' ? CharacterSetSize::k94 : CharacterSetSize::k96;
+    cursor.at += 2;
+  } else {
+    return std::nullopt;
+  }
+  cursor.skipBlanks();
+  command.designator = readCharacter(cursor).value_or(0);
+  return command;
+}
+
+}  // namespace
+
+Result<ControlFile> parseControlFile(std::string_view name, std::string_view text) {
+  ControlFile file;
+  file.name = name;
+  file.stages.emplace_back();
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+    ++lineNumber;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    Cursor cursor{line, 1};
+    const char command = line[0];
+    if (command == 't') {
+      const std::optional<Translation> translation = readTranslation(cursor);
+      if (!translation) {
+        return lineError(name, lineNumber, "a \"t\" command needs a character and a target");
+      }
+      file.stages.back().translations.push_back(*translation);
+    } else if (startsNumber(command)) {
+      cursor.at = 0;
+      const std::int32_t from = readNumber(cursor);
+      cursor.skipBlanks();
+      if (!startsNumber(cursor.peek())) {
+        return lineError(name, lineNumber, "a line of two numbers lacks its second");
+      }
+      const std::int32_t to = readNumber(cursor);
+      file.stages.back().translations.push_back({from, from, to});
+    } else if (command == 'f') {
+      file.stages.emplace_back();
+    } else if (command == 'u') {
+      file.mode = InputMode::kUtf8;
+    } else if (command == 'h') {
+      file.mode = InputMode::kHz;
+    } else if (command == 'j') {
+      file.mode = InputMode::kShiftJis;
+    } else if (command == 'b') {
+      file.mode = InputMode::kDbcs;
+    } else if (command == 'g') {
+      const std::optional<CharacterSetCommand> set = readCharacterSet(cursor);
+      if (!set) {
+        return lineError(name, lineNumber,
+                         "a \"g\" command is \"g 0-3 94|96|94x94 [character]\" or \"g L|R 0-3\"");
+      }
+      file.characterSets.push_back(*set);
+      file.mode = InputMode::kIso2022;
+    }
+    // Anything else ("#" comments included) is not a command and is skipped.
+  }
+  return file;
+}
+
+namespace {
+
+struct CharacterSet {
+  CharacterSetSize size;
+  std::int32_t designator;
+};
+
+// The ISO 2022 reader's state: the four sets and which of them each half reads.
+struct Iso2022State {
+  std::array<CharacterSet, 4> sets = {{{CharacterSetSize::k94, kAsciiDesignator},
+                                       {CharacterSetSize::k96, kLatin1TopDesignator},
+                                       {CharacterSetSize::k94, kAsciiDesignator},
+                                       {CharacterSetSize::k94, kAsciiDesignator}}};
+  int left = 0;
+  int right = 1;
+  int singleShift = -1;
+};
+
+void push(std::u32string& out, std::int32_t code) {
+  out.push_back(static_cast<char32_t>(static_cast<std::uint32_t>(code)));
+}
+
+std::int32_t designated(std::int32_t designator) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(designator) << 16);
+}
+
+// Handles the escape sequence after an ESC at `input[i - 1]`; returns where reading goes on.
+std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& state) {
+  const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(input[at]); };
+  if (i >= input.size()) return i;
+  const unsigned char c = byteAt(i++);
+  const auto designate = [&](int set, CharacterSetSize size) {
+    if (i < input.size()) state.sets[static_cast<std::size_t>(set)] = {size, byteAt(i++)};
+  };
+  switch (c) {
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+      designate(c - '(', CharacterSetSize::k94);
+      return i;
+    case '-':
+    case '.':
+    case '/':
+      designate(c - ',', CharacterSetSize::k96);
+      return i;
+    case '$':
+      if (i < input.size() && byteAt(i) >= '(' && byteAt(i) <= '+') {
+        const int set = byteAt(i++) - '(';
+        designate(set, CharacterSetSize::k94x94);
+      } else {
+        designate(0, CharacterSetSize::k94x94);
+      }
+      return i;
+    case 'n':
+      state.left = 2;
+      return i;
+    case 'o':
+      state.left = 3;
+      return i;
+    case '~':
+      state.right = 1;
+      return i;
+    case '}':
+      state.right = 2;
+      return i;
+    case '|':
+      state.right = 3;
+      return i;
+    case 'N':
+      state.singleShift = 2;
+      return i;
+    case 'O':
+      state.singleShift = 3;
+      return i;
+    default:
+      return i - 1;  // not an escape sequence: the ESC goes, the byte is read as usual
+  }
+}
+
+void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& out) {
+  for (std::size_t i = 0; i < input.size();) {
+    const unsigned char byte = static_cast<unsigned char>(input[i++]);
+    if (byte == kEscape) {
+      i = readEscape(input, i, state);
+      continue;
+    }
+    if (byte == kShiftOut || byte == kShiftIn) {
+      state.left = byte == kShiftOut ? 1 : 0;
+      continue;
+    }
+    if (byte == kSingleShift2 || byte == kSingleShift3) {
+      state.singleShift = byte == kSingleShift2 ? 2 : 3;
+      continue;
+    }
+    const bool leftHalf = byte >= 33 && byte <= 126;
+    if (!leftHalf && byte < 160) {
+      push(out, byte);
+      continue;
+    }
+    const int chosen = state.singleShift >= 0 ? state.singleShift
+                       : leftHalf             ? state.left
+                                              : state.right;
+    state.singleShift = -1;
+    const CharacterSet set = state.sets[static_cast<std::size_t>(chosen)];
+    std::int32_t code = byte;
+    switch (set.size) {
+      case CharacterSetSize::k94:
+        if (code >= 128) code -= 128;
+        if (set.designator != kAsciiDesignator) code += designated(set.designator);
+        break;
+      case CharacterSetSize::k96:
+        if (code < 128) code += 128;
+        if (set.designator != kLatin1TopDesignator) code += designated(set.designator);
+        break;
+      case CharacterSetSize::k94x94:
+        if (i >= input.size()) return;  // half a character at the end is dropped
+        code = designated(set.designator) + (byte & 0x7F) * 256 +
+               (static_cast<unsigned char>(input[i++]) & 0x7F);
+        break;
+    }
+    push(out, code);
+  }
+}
+
+void decodeUtf8(std::string_view input, std::u32string& out) {
+  for (std::size_t i = 0; i < input.size();) {
+    const unsigned char lead = static_cast<unsigned char>(input[i++]);
+    std::size_t length = 0;
+    std::int32_t code = 0;
+    if (lead < 0x80) {
+      length = 1;
+      code = lead;
+    } else if (lead >= 0xC0 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+      length = 4;
+      code = lead & 0x07;
+    } else if (lead >= 0xF8 && lead <= 0xFB) {
+      length = 5;
+      code = lead & 0x03;
+    } else if (lead == 0xFC || lead == 0xFD) {
+      length = 6;
+      code = lead & 0x01;
+    } else {
+      push(out, kBadUtf8);  // a continuation byte, or 0xFE or 0xFF, where a character starts
+      continue;
+    }
+    // The following bytes are taken as continuations whatever they are, as FIGlet takes them.
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next =
+          i < input.size() ? static_cast<unsigned char>(input[i++]) : kMissingByte;
+      code = static_cast<std::int32_t>(static_cast<std::uint32_t>(code) << 6 | (next & 0x3Fu));
+    }
+    push(out, code);
+  }
+}
+
+// HZ: "~{" starts two-byte text, "~}" ends it, "~~" is "~", and "~" with anything else goes.
+void decodeHz(std::string_view input, std::u32string& out) {
+  bool twoByte = false;
+  for (std::size_t i = 0; i < input.size();) {
+    const unsigned char byte = static_cast<unsigned char>(input[i++]);
+    if (byte == '~') {
+      if (i >= input.size()) return;
+      const unsigned char next = static_cast<unsigned char>(input[i++]);
+      if (next == '{' || next == '}') twoByte = next == '{';
+      if (next == '~') push(out, '~');
+      continue;
+    }
+    if (!twoByte) {
+      push(out, byte);
+      continue;
+    }
+    if (i >= input.size()) return;
+    push(out, byte * 256 + static_cast<unsigned char>(input[i++]));
+  }
+}
+
+// Shift-JIS and DBCS: a lead byte and the byte after it make one character.
+template <typename IsLead>
+void decodeDoubleByte(std::string_view input, IsLead isLead, std::u32string& out) {
+  for (std::size_t i = 0; i < input.size();) {
+    const unsigned char byte = static_cast<unsigned char>(input[i++]);
+    if (!isLead(byte)) {
+      push(out, byte);
+      continue;
+    }
+    if (i >= input.size()) return;
+    push(out, byte * 256 + static_cast<unsigned char>(input[i++]));
+  }
+}
+
+std::int32_t translate(std::int32_t code, const ControlStage& stage) noexcept {
+  for (const Translation& t : stage.translations) {
+    if (code >= t.first && code <= t.last) {
+      return static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(t.target) +
+          (static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(t.first)));
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+std::u32string decodeInput(std::string_view input, std::span<const ControlFile> controlFiles) {
+  InputMode mode = InputMode::kIso2022;
+  Iso2022State iso;
+  for (const ControlFile& file : controlFiles) {
+    if (file.mode) mode = *file.mode;
+    for (const CharacterSetCommand& command : file.characterSets) {
+      switch (command.kind) {
+        case CharacterSetCommand::Kind::kDesignate:
+          iso.sets[static_cast<std::size_t>(command.set)] = {command.size, command.designator};
+          break;
+        case CharacterSetCommand::Kind::kLeftHalf:
+          iso.left = command.set;
+          break;
+        case CharacterSetCommand::Kind::kRightHalf:
+          iso.right = command.set;
+          break;
+      }
+    }
+  }
+  std::u32string codes;
+  codes.reserve(input.size());
+  switch (mode) {
+    case InputMode::kIso2022:
+      decodeIso2022(input, iso, codes);
+      break;
+    case InputMode::kUtf8:
+      decodeUtf8(input, codes);
+      break;
+    case InputMode::kHz:
+      decodeHz(input, codes);
+      break;
+    case InputMode::kShiftJis:
+      decodeDoubleByte(
+          input, [](unsigned char b) { return (b >= 128 && b <= 159) || (b >= 224 && b <= 239); },
+          codes);
+      break;
+    case InputMode::kDbcs:
+      decodeDoubleByte(
+          input, [](unsigned char b) { return b >= 128; }, codes);
+      break;
+  }
+  for (const ControlFile& file : controlFiles) {
+    for (const ControlStage& stage : file.stages) {
+      if (stage.translations.empty()) continue;
+      for (char32_t& c : codes) {
+        c = static_cast<char32_t>(static_cast<std::uint32_t>(
+            translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)), stage)));
+      }
+    }
+  }
+  return codes;
+}
+
+}  // namespace banner

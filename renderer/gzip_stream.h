@@ -1,0 +1,44 @@
+// Reading gzip data whose size is not trusted: member headers, and bounded inflation of members.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "banner/result.h"
+
+struct libdeflate_decompressor;
+
+namespace banner::gzip {
+
+inline constexpr unsigned char kMagic0 = 0x1F;
+inline constexpr unsigned char kMagic1 = 0x8B;
+inline constexpr std::size_t kTrailerSize = 8;
+
+struct Header {
+  std::size_t size = 0;    // bytes of the member header
+  std::string_view error;  // empty when the header is valid
+};
+
+// Reads and verifies an RFC 1952 member header at the start of `data`.
+Header readHeader(std::span<const unsigned char> data) noexcept;
+
+// Bytes 0 to 3 of `bytes` as a little-endian number.
+std::uint32_t readLittleEndian32(std::span<const unsigned char> bytes) noexcept;
+
+// A failure of inflateStream: its kind (kDamagedImage, kTooLarge or kOutOfMemory) and reason.
+struct StreamFailure {
+  ErrorKind kind = ErrorKind::kDamagedImage;
+  std::string reason;  // empty on success
+};
+
+// Inflates `data`, one gzip member or several one after the other (what
+// `gzip -c a b` writes and zlib's gzread reads), into `out`, checking every
+// member's CRC-32 and length. At most `maxBytes` come out: a member is never
+// given a buffer larger than that, and one that would fill it is refused
+// without being inflated further.
+StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
+                            std::string& out);
+
+}  // namespace banner::gzip
