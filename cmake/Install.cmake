@@ -15,3 +15,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/bannerConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/Libdeflate.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/bannerConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/banner)
+
+# figtext, the command line tool, and its manual page.
+if(TARGET figtext)
+  install(TARGETS figtext RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/app/figtext/figtext.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()

@@ -79,6 +79,10 @@ RunResult run(const RunOptions& options) {
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (options.closeStdin) close(STDIN_FILENO);
     if (options.in && dup2(inEnds[0], STDIN_FILENO) < 0) _exit(127);
+    for (const std::string& setting : options.env) {
+      const std::size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     // Put the streams in place; dup2 clears close-on-exec on the copies.
     for (const auto& [prepared, fd] :
          {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {

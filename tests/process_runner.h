@@ -25,6 +25,7 @@ struct RunOptions {
   PipeSignal sigpipe = PipeSignal::kDefault;
   bool closeStdin = false;
   std::optional<std::string> in;  // written to a pipe that is standard input, then closed
+  std::vector<std::string> env;   // "NAME=value" settings added to the environment
 };
 
 struct RunResult {
