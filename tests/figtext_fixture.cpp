@@ -1,4 +1,5 @@
-// What figtext's process tests share: a folder of fixture fonts, a runner, and an interactive session.
+// What figtext's process tests share: a folder of fixture fonts, a runner, and an interactive
+// session.
 #include "figtext_fixture.h"
 
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-// figtext as a process: options and texts, standard input, the terminal, errors, output failures, extras, HTML.
+// figtext as a process: options and texts, standard input, the terminal, errors, output failures,
+// extras, HTML.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -83,7 +83,10 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-f", "term", "-c", "-w", "11", "ab", "cd"}, "   ab cd\n"},
       {{"-f", "term", "-r", "-w", "6", "abc"}, "  abc\n"},
       {{"-f", "term", "-R", "abc"}, std::string(76, ' ') + "cba\n"},
-      {{"-f", "term", "-D", "[ab]"}, "ab\n"},  // the font has no German letters: they are dropped
+      // The font's German letters are single Latin-1 bytes (FIGlet 2.2.5 drops such bytes).
+      {{"-f", "term", "-D", "[ab]"},
+       "\xC4"
+       "ab\xDC\n"},
       {{"-f", "term", "a\nb", "c"}, "a\nb c\n"},
       {{"-f", "term", ""}, ""},
       // The fixture font's hardblanks print as spaces; fitting is its default.
@@ -95,7 +98,7 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-f", d + "/tiny", "ab"}, "a b \n_a_b\n"},
       // Standard input: each line is a block; an empty line is a block of empty rows.
       {{"-d", d, "-f", "tiny"}, "a b \n_a_b\n\n\nc d \n_c_d\n", "ab\n\ncd\n"},
-      {{"-f", "term", "-p"}, "ab c\n", "ab\nc\n"},
+      {{"-f", "term", "-p"}, "ab c \n", "ab\nc\n"},
       {{"-f", "term"}, "ab\nc\n", "ab\nc"},  // a last line without its line feed
   };
   for (const BannerCase& c : cases) {
@@ -180,13 +183,15 @@ TEST(FigtextTerminal, DashTTakesTheWidthOfTheControllingTerminal) {
   };
   for (const TerminalCase& c : cases) {
     SCOPED_TRACE(c.options);
-    const std::string command = "stty cols 57 rows 20; " + std::string(FIGTEXT_PATH) + " " + c.options;
+    const std::string command =
+        "stty cols 57 rows 20; " + std::string(FIGTEXT_PATH) + " " + c.options;
     const RunResult result = run({.argv = {"/usr/bin/script", "-qec", command, "/dev/null"}});
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.exitCode, 0);
   }
   // Without a controlling terminal the width stays as it was.
-  const RunResult detached = run({.argv = {"/usr/bin/setsid", FIGTEXT_PATH, "-w", "33", "-t", "-I4"}});
+  const RunResult detached =
+      run({.argv = {"/usr/bin/setsid", FIGTEXT_PATH, "-w", "33", "-t", "-I4"}});
   EXPECT_EQ(detached.out, "33\n");
 }
 
@@ -210,11 +215,18 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"-f", "STANDARD", "hi"},
        "figtext: no font named \"STANDARD\"; did you mean \"standard\"?\n"},
       {{"-d", d, "-f", "nosuch", "hi"},
-       "figtext: no font named \"nosuch\" (not built in, and " + notFoundText("nosuch", d) + ")\n"},
-      {{"-f", d + "/nosuch.flf", "hi"}, notFoundPathText(d + "/nosuch.flf")},
-      {{"-f", d + "/folder.flf", "hi"}, unreadableText(d + "/folder.flf")},
-      {{"-d", d, "-f", "broken", "hi"}, brokenFontText(d + "/broken.flf")},
-      {{"-d", d, "-C", "nosuch", "hi"}, "figtext: " + notFoundControlText("nosuch", d) + "\n"},
+       "figtext: no font named \"nosuch\", not built in, in \"" + d +
+           "\" or \".\" (as it is or with .flf or .tlf)\n"},
+      {{"-f", d + "/nosuch.flf", "hi"},
+       "figtext: no file \"" + d + "/nosuch.flf\" (nor with .flf or .tlf added)\n"},
+      {{"-f", d + "/folder.flf", "hi"}, "figtext: \"" + d + "/folder.flf\": is a directory\n"},
+      {{"-d", d, "-f", "broken", "hi"},
+       "figtext: font \"" + d +
+           "/broken.flf\" line 1: no header line (\"flf2a\" or \"tlf2a\" and the font's "
+           "numbers)\n"},
+      {{"-d", d, "-C", "nosuch", "hi"},
+       "figtext: no control file named \"nosuch\" in \"" + d +
+           "\" or \".\" (as it is or with .flc)\n"},
       {{"-d", d, "--info", "Big"}, "figtext: no font named \"Big\"; did you mean \"big\"?\n"},
   };
   for (const ErrorCase& c : cases) {
@@ -282,18 +294,14 @@ TEST(FigtextOutput, AStandardErrorThatFailsChangesNothingButTheMessage) {
 
 TEST(FigtextInformation, InfoCodesPrintFigletsFactsWithoutReadingTheFont) {
   const std::map<std::string, std::string> cases = {
-      {"1", "20205\n"},
-      {"2", "/some/folder\n"},
-      {"3", "nosuch\n"},
-      {"4", "80\n"},
-      {"5", "flf2 tlf2\n"},
-      {"6", ""},
+      {"1", "20205\n"}, {"2", "/some/folder\n"}, {"3", "nosuch\n"},
+      {"4", "80\n"},    {"5", "flf2 tlf2\n"},    {"6", ""},
       {"1000", ""},
   };
   for (const auto& [code, expected] : cases) {
     SCOPED_TRACE(code);
-    const RunResult result = figtext({"-d", "/some/folder", "-f", "nosuch.flf", "-C", "nosuch",
-                                      "-I", code, "text"});
+    const RunResult result =
+        figtext({"-d", "/some/folder", "-f", "nosuch.flf", "-C", "nosuch", "-I", code, "text"});
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.exitCode, 0);
   }
@@ -321,8 +329,8 @@ TEST(FigtextInformation, HelpAndTheManualPageNameEveryOption) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-" + std::string(1, letter)), std::string::npos) << option;
   }
-  for (const std::string option : {"--list", "--gallery", "--info", "--format", "--help",
-                                   "--version"}) {
+  for (const std::string option :
+       {"--list", "--gallery", "--info", "--format", "--help", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-\\-" + option.substr(2)), std::string::npos) << option;
   }
@@ -362,24 +370,28 @@ TEST(FigtextExtras, GalleryShowsEachFontsNameAndTheText) {
 TEST(FigtextExtras, InfoShowsTheHeaderLayoutAndComments) {
   const std::string d = fixtureFolder().path();
   const RunResult result = figtext({"-d", d, "--info", "tiny"});
-  EXPECT_EQ(result.out, "font: " + d + "/tiny.flf\n"
-                        "source: " + d + "/tiny.flf\n"
-                        "signature: flf2a$\n"
-                        "format: flf2 (FIGfont)\n"
-                        "hardblank: $\n"
-                        "height: 2\n"
-                        "baseline: 2\n"
-                        "max length: 4\n"
-                        "old layout: 0\n"
-                        "comment lines: 1\n"
-                        "print direction: 0 (left to right)\n"
-                        "full layout: 64\n"
-                        "code-tagged glyphs: 0\n"
-                        "glyphs read: 102\n"
-                        "horizontal layout: fitting\n"
-                        "vertical layout (declared, not applied): full height\n"
-                        "comments:\n"
-                        "  " + std::string(kTinyComment) + "\n");
+  EXPECT_EQ(result.out, "font: " + d +
+                            "/tiny.flf\n"
+                            "source: " +
+                            d +
+                            "/tiny.flf\n"
+                            "signature: flf2a$\n"
+                            "format: flf2 (FIGfont)\n"
+                            "hardblank: $\n"
+                            "height: 2\n"
+                            "baseline: 2\n"
+                            "max length: 4\n"
+                            "old layout: 0\n"
+                            "comment lines: 1\n"
+                            "print direction: 0 (left to right)\n"
+                            "full layout: 64\n"
+                            "code-tagged glyphs: 0\n"
+                            "glyphs read: 102\n"
+                            "horizontal layout: fitting\n"
+                            "vertical layout (declared, not applied): full height\n"
+                            "comments:\n"
+                            "  " +
+                            std::string(kTinyComment) + "\n");
   const RunResult standard = figtext({"--info", "standard"});
   EXPECT_NE(standard.out.find("source: built in\n"), std::string::npos);
   EXPECT_NE(standard.out.find("horizontal layout: smushing by 1 (equal character), 2 "

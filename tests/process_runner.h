@@ -19,13 +19,14 @@ enum class Stream {
 enum class PipeSignal { kDefault, kIgnored, kBlocked };
 
 struct RunOptions {
-  std::vector<std::string> argv;  // argv[0] is the executable's path
+  std::vector<std::string> argv = {};  // argv[0] is the executable's path
   Stream out = Stream::kPipe;
   Stream err = Stream::kPipe;
   PipeSignal sigpipe = PipeSignal::kDefault;
   bool closeStdin = false;
-  std::optional<std::string> in;  // written to a pipe that is standard input, then closed
-  std::vector<std::string> env;   // "NAME=value" settings added to the environment
+  std::optional<std::string> in =
+      std::nullopt;                   // written to a pipe that is standard input, then closed
+  std::vector<std::string> env = {};  // "NAME=value" settings added to the environment
 };
 
 struct RunResult {

@@ -64,7 +64,7 @@ banner::Error badOption(std::string message) {
 
 // The option getopt stopped at, as the user wrote it: "-q", or the long one.
 std::string offendingOption(int code, char** argv, int index) {
-  if (code != 0) return std::string("-") + static_cast<char>(code);
+  if (code > 0 && code < kHelpOption) return std::string("-") + static_cast<char>(code);
   return index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "?";
 }
 

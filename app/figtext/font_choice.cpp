@@ -53,6 +53,20 @@ banner::ControlFile germanTranslation() {
   return german;
 }
 
+// "no font named "x", not built in, in "/d" or "." (as it is or with .flf or .tlf)".
+banner::Error notFound(std::string_view what, std::string_view name,
+                       const std::vector<std::filesystem::path>& searchPath,
+                       std::string_view builtin, std::string_view endings) {
+  std::string message = "no " + std::string(what) + " named " + banner::text::quote(name) +
+                        std::string(builtin) + " in ";
+  for (std::size_t i = 0; i < searchPath.size(); ++i) {
+    if (i != 0) message += i + 1 == searchPath.size() ? " or " : ", ";
+    message += banner::text::quote(searchPath[i].string());
+  }
+  message += " (as it is or with " + std::string(endings) + ")";
+  return {banner::ErrorKind::kNotFound, message};
+}
+
 }  // namespace
 
 std::vector<std::string> builtinFontNames() {
@@ -92,10 +106,8 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
   }
   banner::Result<std::filesystem::path> file = banner::findFontFile(nameOrPath, searchPath);
   if (!file.ok()) {
-    if (isPath) return std::move(file).error();
-    return banner::Error{banner::ErrorKind::kNotFound,
-                         "no font named " + banner::text::quote(nameOrPath) +
-                             " (not built in, and " + file.error().message + ")"};
+    if (isPath || file.error().kind != banner::ErrorKind::kNotFound) return std::move(file).error();
+    return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
   }
   const std::string fileName = file->string();
   banner::Result<std::string> text = banner::readFontText(*file);
@@ -117,6 +129,10 @@ banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const Comman
     }
     banner::Result<std::filesystem::path> file =
         banner::findFontFile(step.name, searchPath, banner::kControlFileExtensions);
+    if (!file.ok() && file.error().kind == banner::ErrorKind::kNotFound &&
+        step.name.find('/') == std::string::npos) {
+      return notFound("control file", step.name, searchPath, "", ".flc");
+    }
     if (!file.ok()) return std::move(file).error();
     banner::Result<std::string> text = banner::readFontText(*file);
     if (!text.ok()) return std::move(text).error();
