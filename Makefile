@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 RUN_PACKAGES := cmake make g++ libdeflate-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace bsdutils chromium
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.
