@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPackagedFont, FigtextAsFiglet,
                                            "lean", "mini", "mnemonic", "script", "shadow", "slant",
                                            "small", "smscript", "smshadow", "smslant", "standard",
                                            "term"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
+                         [](const ::testing::TestParamInfo<std::string>& font) {
+                           return font.param;
                          });
 
 TEST(FigtextAsFigletGerman, DashDGivesFigletsLettersWhereTheyAreDrawnInAscii) {
