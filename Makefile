@@ -54,6 +54,7 @@ bench: deps-bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/banner_bench
 	./bench/whole_process.sh build/bench/app/hello-world
+	./bench/figtext_process.sh build/bench/app/hello-world build/bench/app/figtext/figtext
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

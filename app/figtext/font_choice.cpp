@@ -23,9 +23,16 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+std::string_view keyOf(const banner::StoreEntry& entry) { return entry.key; }
+std::string_view keyOf(const std::string& key) { return key; }
+
+// A look-up in the store's sorted table, without building the list of names:
+// it runs on every start.
 bool isBuiltin(std::string_view name) {
-  const std::vector<std::string> names = builtinFontNames();
-  return std::binary_search(names.begin(), names.end(), name);
+  const std::string key = std::string(kStorePrefix) + std::string(name) + std::string(kStoreEnding);
+  const std::span<const banner::StoreEntry> entries = banner::storeEntries();
+  return std::binary_search(entries.begin(), entries.end(), key,
+                            [](const auto& a, const auto& b) { return keyOf(a) < keyOf(b); });
 }
 
 // "; did you mean "slant"?" when a built-in name differs from `name` only in case.
