@@ -308,6 +308,9 @@ TEST(FigtextInformation, InfoCodesPrintFigletsFactsWithoutReadingTheFont) {
   EXPECT_EQ(figtext({"-I1", "-I3"}).out, "standard\n");
   EXPECT_EQ(figtext({"-w", "50abc", "-w", "0", "-w", "-3", "-I4"}).out, "50\n");
   EXPECT_EQ(figtext({"-f", "x.TLF", "-I3"}).out, "x\n");
+  // glibc's atoi: strtol cut to 32 bits, so 2^32 + 50 is 50, and 2^31 is negative and ignored.
+  EXPECT_EQ(figtext({"-w", "4294967346", "-I4"}).out, "50\n");
+  EXPECT_EQ(figtext({"-w", "2147483648", "-I4"}).out, "80\n");
   // A code below 0 lays the text out as usual; -v is -I 0, and a later -I wins over it.
   EXPECT_EQ(figtext({"-I-1", "-f", "term", "ok"}).out, "ok\n");
   EXPECT_EQ(figtext({"-v", "-I3"}).out, "standard\n");

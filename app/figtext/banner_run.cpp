@@ -62,10 +62,18 @@ class BannerWriter {
                const banner::RenderOptions& options, Output& out)
       : typesetter_(font, options), controls_(controls), out_(out) {}
 
+  // Lays out `bytes`, each line decoded on its own (so that how the input is
+  // read into lines cannot change what a shift or escape sequence means), then
+  // writes the finished rows as one block.
   Outcome add(std::string_view bytes) {
-    const std::u32string codes = banner::decodeInput(bytes, controls_);
-    banner::Result<std::size_t> added = typesetter_.add(codes, rows_);
-    if (!added.ok()) return std::move(added).error();
+    while (!bytes.empty()) {
+      const std::size_t feed = bytes.find('\n');
+      const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
+      const std::u32string codes = banner::decodeInput(bytes.substr(0, length), controls_);
+      banner::Result<std::size_t> added = typesetter_.add(codes, rows_);
+      if (!added.ok()) return std::move(added).error();
+      bytes.remove_prefix(length);
+    }
     return flush();
   }
 

@@ -3,27 +3,21 @@
 
 #include <getopt.h>
 
-#include <cctype>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace figtext {
 
 namespace {
 
-// C's atoi, which FIGlet uses for its numbers, without its undefined overflow:
-// white space, a sign, digits up to the first other byte, 0 when there are none.
+// C's atoi as glibc computes it, which FIGlet uses for its numbers: strtol
+// (white space, a sign, digits up to the first other byte, saturating at the
+// range of long), cut to the low 32 bits. So "-w 4294967376" is 80 here as there.
 int atoiLike(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT_MAX) value = INT_MAX;  // saturate instead of overflowing
-  }
-  return static_cast<int>(negative ? -value : value);
+  const std::string terminated(text);
+  const long value = std::strtol(terminated.c_str(), nullptr, 10);
+  return static_cast<int>(static_cast<std::uint32_t>(static_cast<unsigned long>(value)));
 }
 
 // -m N as FIGlet reads it: below -1 the font's own layout, -1 full width,

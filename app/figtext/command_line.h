@@ -66,7 +66,7 @@ struct Surroundings {
 
 // Reads argv with getopt_long (POSIX short options permuted as glibc does,
 // plus the long ones). Later options override earlier ones, as in FIGlet; the
-// numbers of -w, -m and -I are read as C's atoi reads them, so that FIGlet's
+// numbers of -w, -m and -I are read as glibc's atoi reads them, so that FIGlet's
 // scripts keep their meaning. Errors: kInvalidInput naming the option.
 banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
                                              const Surroundings& surroundings);
