@@ -1,5 +1,4 @@
-// What figtext's process tests share: a folder of fixture fonts, a runner, and an interactive
-// session.
+// What figtext's process tests share: fixture fonts, a runner and an interactive session.
 #include "figtext_fixture.h"
 
 #include <fcntl.h>

@@ -1,5 +1,4 @@
-// figtext against its peers: FIGlet 2.2.5's program on the same options, and a real browser on its
-// HTML page.
+// figtext against its peers: FIGlet 2.2.5 on the same options, and a browser on its HTML page.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,4 @@
-// figtext as a process: options and texts, standard input, the terminal, errors, output failures,
-// extras, HTML.
+// figtext as a process: options, input, terminal, errors, output failures, extras.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>

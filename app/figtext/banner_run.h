@@ -1,5 +1,4 @@
-// Lays out the command's text, or standard input line by line, and writes each banner as it is
-// done.
+// Lays out the text, or standard input line by line, writing each banner when it is done.
 #pragma once
 
 #include <span>

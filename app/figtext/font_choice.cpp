@@ -1,5 +1,4 @@
-// Finds and reads the font and control files a command names: built in, along the font folder, or
-// by path.
+// Finds and reads the font and control files a command names: built in, in a folder, or a path.
 #include "font_choice.h"
 
 #include <algorithm>

@@ -1,39 +1,22 @@
-// figtext's standard output: whole blocks per write, a broken pipe ends the process, other failures
-// become an error.
+// figtext's standard output: a write per block; a broken pipe ends it, other failures are errors.
 #include "output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "html_page.h"
+#include "process.h"
 
 namespace figtext {
-
-namespace {
-
-// Ends the process as an unhandled SIGPIPE does, whatever the disposition or
-// mask it started with: a reader that has gone is not an error to report.
-[[noreturn]] void dieOfBrokenPipe() noexcept {
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipeOnly;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);  // a blocked SIGPIPE is pending: it arrives now
-  raise(SIGPIPE);
-  _exit(128 + SIGPIPE);  // not reached: the default action terminates
-}
-
-}  // namespace
 
 Outcome Output::writeRaw(std::string_view bytes) {
   if (failed_) return Done{};  // the failure was reported once already
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EPIPE) dieOfBrokenPipe();
+    if (written < 0 && errno == EPIPE) banner::process::dieOfBrokenPipe();
     if (written <= 0) {
       failed_ = true;
       const char* reason = written < 0 ? std::strerror(errno) : "nothing was written";

@@ -1,5 +1,4 @@
-// figtext's standard output: whole blocks per write, a broken pipe ends the process, other failures
-// become an error.
+// figtext's standard output: a write per block; a broken pipe ends it, other failures are errors.
 #pragma once
 
 #include <string>

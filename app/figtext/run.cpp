@@ -1,5 +1,4 @@
-// Runs a parsed figtext command: the banner of the text or of each input line, or one of the
-// extras.
+// Runs a parsed figtext command: the banners of the text or of the input, or an extra.
 #include "run.h"
 
 #include "banner_run.h"
