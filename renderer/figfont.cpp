@@ -27,6 +27,16 @@ bool isCSpace(char32_t c) noexcept {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r';
 }
 
+// One character of font text: a UTF-8 sequence, or a byte that starts none, kept
+// as itself (see kRawByteBase) so that it is written back unchanged.
+text::DecodedRune decodeFontChar(std::string_view s) noexcept {
+  text::DecodedRune rune = text::decodeRune(s);
+  if (rune.rune == text::kReplacementChar && !s.starts_with("\xEF\xBF\xBD")) {
+    rune.rune = kRawByteBase + static_cast<unsigned char>(s.front());
+  }
+  return rune;
+}
+
 Error badFont(std::string_view name, std::size_t line, std::string_view what) {
   std::string message = "font " + text::quote(name);
   if (line > 0) message += " line " + std::to_string(line);
@@ -117,14 +127,9 @@ Result<FontHeader> readHeader(std::string_view name, std::optional<std::string_v
   header.format = line->starts_with("tlf2") ? FontFormat::kTlf2 : FontFormat::kFlf2;
   // The hardblank is the character right after the five-character signature.
   std::string_view rest = line->substr(5);
-  if (header.format == FontFormat::kTlf2) {
-    const text::DecodedRune rune = text::decodeRune(rest);
-    header.hardblank = rune.rune;
-    rest.remove_prefix(rune.length);
-  } else {
-    header.hardblank = static_cast<unsigned char>(rest.front());
-    rest.remove_prefix(1);
-  }
+  const text::DecodedRune rune = decodeFontChar(rest);
+  header.hardblank = rune.rune;
+  rest.remove_prefix(rune.length);
   header.signature = std::string(line->substr(0, line->size() - rest.size()));
   std::int64_t numbers[8] = {};
   std::size_t count = 0;
@@ -186,16 +191,12 @@ class GlyphCollector {
   // the last character and every identical one right before it.
   void appendRow(std::string_view line) {
     const std::size_t start = font_.cells.size();
-    if (font_.header.format == FontFormat::kTlf2) {
-      while (!line.empty()) {
-        const text::DecodedRune rune = text::decodeRune(line);
-        font_.cells.push_back(rune.rune);
-        line.remove_prefix(rune.length);
-      }
-    } else {
-      // FIGlet keeps rows as C strings: a NUL byte ends the row.
-      line = line.substr(0, line.find('\0'));
-      for (const char byte : line) font_.cells.push_back(static_cast<unsigned char>(byte));
+    // FIGlet keeps rows as C strings: a NUL byte ends the row.
+    line = line.substr(0, line.find('\0'));
+    while (!line.empty()) {
+      const text::DecodedRune rune = decodeFontChar(line);
+      font_.cells.push_back(rune.rune);
+      line.remove_prefix(rune.length);
     }
     std::size_t end = font_.cells.size();
     while (end > start && isCSpace(font_.cells[end - 1])) --end;

@@ -302,7 +302,6 @@ struct Typesetter::State {
   // Moves the stacked rows out as text: hardblanks become blanks only here.
   std::size_t deliver(std::vector<std::string>& rowsOut) {
     const char32_t hardblank = font->header.hardblank;
-    const bool utf8 = font->header.format == FontFormat::kTlf2;
     std::size_t count = 0;
     for (const std::u32string& row : stacked) {
       std::size_t end = row.size();
@@ -315,10 +314,10 @@ struct Typesetter::State {
       out.reserve(end);
       for (std::size_t i = 0; i < end; ++i) {
         const char32_t c = row[i] == hardblank ? U' ' : row[i];
-        if (utf8) {
-          text::appendRune(out, c);
+        if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+          out.push_back(static_cast<char>(static_cast<unsigned char>(c - kRawByteBase)));
         } else {
-          out.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+          text::appendRune(out, c);
         }
       }
       ++count;

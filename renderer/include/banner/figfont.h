@@ -43,6 +43,12 @@ struct FontHeader {
   std::optional<int> codetagCount;
 };
 
+// Font text is read as UTF-8, in flf2 fonts as in tlf2 ones (FIGlet 2.2.5 does so:
+// a font drawn with UTF-8 box characters counts each as one column). A byte that
+// is not part of a UTF-8 sequence is kept as the character kRawByteBase + byte,
+// and output writes it back as that byte.
+inline constexpr char32_t kRawByteBase = 0xDC00;
+
 // One glyph: `height` rows of characters (hardblanks kept) in its font's storage;
 // FigFont::row gives them. Its width is its first row's length, as FIGlet 2.2.5 measures it.
 struct Glyph {

@@ -114,7 +114,7 @@ class Typesetter {
 };
 
 // The whole text's rows. `utf8Text` is decoded as UTF-8 (an undecodable byte reads
-// as U+FFFD); rows are UTF-8 for tlf2 fonts and the font's own bytes for flf2 fonts.
+// as U+FFFD); rows are UTF-8, but for bytes of the font that are not (see kRawByteBase).
 Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
                                         const RenderOptions& options = {});
 // The same for text already decoded into characters.
