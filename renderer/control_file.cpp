@@ -197,7 +197,6 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
                          "a \"g\" command is \"g 0-3 94|96|94x94 [character]\" or \"g L|R 0-3\"");
       }
       file.characterSets.push_back(*set);
-      file.mode = InputMode::kIso2022;
     }
     // Anything else ("#" comments included) is not a command and is skipped.
   }
@@ -231,7 +230,8 @@ std::int32_t designated(std::int32_t designator) noexcept {
 }
 
 // Handles the escape sequence after an ESC at `input[i - 1]`; returns where reading goes on.
-std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& state) {
+std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& state,
+                       std::u32string& out) {
   const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(input[at]); };
   if (i >= input.size()) return i;
   const unsigned char c = byteAt(i++);
@@ -280,7 +280,9 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
       state.singleShift = 3;
       return i;
     default:
-      return i - 1;  // not an escape sequence: the ESC goes, the byte is read as usual
+      // Not an escape sequence: FIGlet 2.2.5 makes the pair one code, 256 and the byte.
+      push(out, 256 + c);
+      return i;
   }
 }
 
@@ -288,7 +290,7 @@ void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& o
   for (std::size_t i = 0; i < input.size();) {
     const unsigned char byte = static_cast<unsigned char>(input[i++]);
     if (byte == kEscape) {
-      i = readEscape(input, i, state);
+      i = readEscape(input, i, state, out);
       continue;
     }
     if (byte == kShiftOut || byte == kShiftIn) {
@@ -321,8 +323,7 @@ void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& o
         break;
       case CharacterSetSize::k94x94:
         if (i >= input.size()) return;  // half a character at the end is dropped
-        code = designated(set.designator) + (byte & 0x7F) * 256 +
-               (static_cast<unsigned char>(input[i++]) & 0x7F);
+        code = designated(set.designator) + byte * 256 + static_cast<unsigned char>(input[i++]);
         break;
     }
     push(out, code);

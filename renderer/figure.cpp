@@ -2,6 +2,7 @@
 #include "banner/figure.h"
 
 #include <algorithm>
+#include <new>
 
 #include "layout_or_end.h"
 #include "process.h"
@@ -58,7 +59,11 @@ figure figureOf(std::string_view phrase, banner::font font, bool strict) {
 
 figure NewFigure(std::string_view phrase, std::string_view fontName, bool strict) {
   banner::font loaded = newFont(fontName);
-  return figureOf(phrase, std::move(loaded), strict);
+  try {
+    return figureOf(phrase, std::move(loaded), strict);
+  } catch (const std::bad_alloc&) {
+    process::panic("out of memory");
+  }
 }
 
 Result<Banner> layout(const figure& f) {

@@ -2,10 +2,12 @@
 #include "banner/font.h"
 
 #include <algorithm>
+#include <new>
 
 #include "banner/bindata.h"
 #include "figlet-parser.h"
 #include "line_reader.h"
+#include "out_of_memory.h"
 #include "process.h"
 #include "text.h"
 
@@ -92,7 +94,9 @@ std::string storeKey(std::string_view name) {
 
 }  // namespace
 
-Result<font> parseFont(std::string_view name, std::string fontBytes) {
+namespace {
+
+Result<font> parseFontText(std::string_view name, std::string fontBytes) {
   font f;
   setName(f, name);
   if (fontBytes.size() >= kMaxFontBytes) {
@@ -113,11 +117,29 @@ Result<font> parseFont(std::string_view name, std::string fontBytes) {
   return f;
 }
 
+std::string_view nameOrStandard(std::string_view name) {
+  return name.empty() ? std::string_view("standard") : name;
+}
+
+}  // namespace
+
+// A failed allocation comes back as an error, never as an exception.
+Result<font> parseFont(std::string_view name, std::string fontBytes) {
+  try {
+    return parseFontText(name, std::move(fontBytes));
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", nameOrStandard(name));
+  }
+}
+
 Result<font> loadFont(std::string_view name) {
-  const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
-  Result<std::string> fontBytes = Asset(storeKey(fontName));
-  if (!fontBytes) return std::move(fontBytes).error();
-  return parseFont(name, std::move(fontBytes).value());
+  try {
+    Result<std::string> fontBytes = Asset(storeKey(nameOrStandard(name)));
+    if (!fontBytes) return std::move(fontBytes).error();
+    return parseFont(name, std::move(fontBytes).value());
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", nameOrStandard(name));
+  }
 }
 
 font newFont(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "gzip_stream.h"
+#include "out_of_memory.h"
 #include "text.h"
 #include "zip_member.h"
 
@@ -38,15 +39,6 @@ Error failure(ErrorKind kind, std::string_view name, std::string_view reason) {
   message += ": ";
   message += reason;
   return Error{kind, std::move(message)};
-}
-
-Error outOfMemory(std::string_view name) noexcept {
-  // Building the message may fail too; then the kind alone has to do.
-  try {
-    return failure(ErrorKind::kOutOfMemory, name, "out of memory while reading");
-  } catch (const std::bad_alloc&) {
-    return Error{ErrorKind::kOutOfMemory, {}};
-  }
 }
 
 std::string overLimit(std::size_t limit) {
@@ -197,7 +189,7 @@ Result<std::string> fontTextFromMemory(std::string_view name, std::span<const un
   try {
     return unwrap(name, bytes, limits);
   } catch (const std::bad_alloc&) {
-    return outOfMemory(name);
+    return outOfMemoryError({}, name);
   }
 }
 
@@ -211,7 +203,7 @@ Result<std::string> readFontText(const std::filesystem::path& path, const ReadLi
                   std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
                   limits);
   } catch (const std::bad_alloc&) {
-    return outOfMemory(name);
+    return outOfMemoryError({}, name);
   }
 }
 
@@ -238,7 +230,7 @@ Result<std::filesystem::path> findFontFile(std::string_view nameOrPath,
     if (directory) return *std::move(directory);
     return Error{ErrorKind::kNotFound, notFoundMessage(nameOrPath, searchPath, extensions, isPath)};
   } catch (const std::bad_alloc&) {
-    return outOfMemory(nameOrPath);
+    return outOfMemoryError({}, nameOrPath);
   }
 }
 

@@ -19,7 +19,7 @@ namespace banner {
 // otherwise, input is ISO 2022: each byte is its own (Latin-1) code, except
 // for the escape, shift and single-shift bytes that switch character sets.
 enum class InputMode {
-  kIso2022,   // the default, and what a "g" command configures
+  kIso2022,   // the default; "g" commands set it up but do not select it
   kUtf8,      // "u": UTF-8, one to six bytes a character
   kHz,        // "h": HZ, "~{" to "~}" is text of two-byte characters
   kShiftJis,  // "j": bytes 128-159 and 224-239 start a two-byte character
@@ -54,7 +54,7 @@ struct CharacterSetCommand {
 
 struct ControlFile {
   std::string name;
-  std::optional<InputMode> mode;                   // the last of the file's h, j, b, u and g
+  std::optional<InputMode> mode;                   // the last of the file's h, j, b and u
   std::vector<CharacterSetCommand> characterSets;  // its g commands, in order
   std::vector<ControlStage> stages;                // one, and one more after each "f"
 };

@@ -1,0 +1,25 @@
+// Fuzz target: a control file and an input, both arbitrary: parsing, then decoding the input with it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "banner/control_file.h"
+
+// The first byte gives the input's length; the input follows, then the control file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view all(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view input = all.substr(0, data[0]);
+  const std::string_view text = all.substr(input.size());
+  const banner::Result<banner::ControlFile> parsed = banner::parseControlFile("fuzz.flc", text);
+  if (!parsed) {
+    if (parsed.error().kind != banner::ErrorKind::kBadControlFile) std::abort();
+    if (!parsed.error().message.starts_with("\"fuzz.flc\": line ")) std::abort();
+    return 0;
+  }
+  if (parsed.value().stages.empty()) std::abort();
+  // Every character takes at least one byte of input.
+  if (banner::decodeInput(input, std::span(&parsed.value(), 1)).size() > input.size()) std::abort();
+  return 0;
+}
