@@ -17,6 +17,7 @@ inline constexpr std::string_view kTinyComment =
 // A temporary folder, made once per test program and removed at its end, holding:
 //   tiny.flf      height 2, fitting by default; glyph c is "c$" over "_c"
 //   standard.flf  a copy of tiny, shadowed by the built-in standard
+//   Term.flf      a copy of tiny, named as the built-in term is but for case
 //   broken.flf    not a font (no header)
 //   folder.flf/   a directory
 //   shift.flc     translates a-c to x-z

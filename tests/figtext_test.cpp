@@ -94,6 +94,8 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-d", d, "-f", "tiny", "-C", "shift", "abcd"}, "x y z d \n_x_y_z_d\n"},
       {{"-d", d, "-f", "tiny", "-C", "shift", "-N", "abcd"}, "a b c d \n_a_b_c_d\n"},
       {{"-f", d + "/tiny.flf", "ab"}, "a b \n_a_b\n"},
+      // A file of that very name is taken; only a name found nowhere gets a suggestion.
+      {{"-d", d, "-f", "Term", "ab"}, "a b \n_a_b\n"},
       {{"-f", d + "/tiny", "ab"}, "a b \n_a_b\n"},
       // Standard input: each line is a block; an empty line is a block of empty rows.
       {{"-d", d, "-f", "tiny"}, "a b \n_a_b\n\n\nc d \n_c_d\n", "ab\n\ncd\n"},

@@ -100,19 +100,16 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
     if (!font.ok()) return std::move(font).error();
     return ChosenFont{std::move(*font), "built in"};
   }
-  if (!isPath) {
-    // A name that is a built-in one in another case is refused, not taken, even
-    // where a case-insensitive file system would find a file: "-f Slant" in a
-    // script must not mean a different font on another machine.
+  banner::Result<std::filesystem::path> file = banner::findFontFile(nameOrPath, searchPath);
+  if (!file.ok()) {
+    if (isPath || file.error().kind != banner::ErrorKind::kNotFound) return std::move(file).error();
+    // A built-in name in another case is suggested, never taken: "-f Slant" in
+    // a script must not quietly mean whatever font happens to be near.
     const std::string suggestion = caseSuggestion(nameOrPath);
     if (!suggestion.empty()) {
       return banner::Error{banner::ErrorKind::kNotFound,
                            "no font named " + banner::text::quote(nameOrPath) + suggestion};
     }
-  }
-  banner::Result<std::filesystem::path> file = banner::findFontFile(nameOrPath, searchPath);
-  if (!file.ok()) {
-    if (isPath || file.error().kind != banner::ErrorKind::kNotFound) return std::move(file).error();
     return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
   }
   const std::string fileName = file->string();

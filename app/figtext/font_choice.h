@@ -27,9 +27,9 @@ struct ChosenFont {
 
 // Reads the font `nameOrPath` names. A name without a '/' is a built-in font
 // when one has exactly that name; otherwise, and always for a path, it is a
-// file found by banner::findFontFile along `searchPath`. A name that matches a
-// built-in one only when case is ignored is refused with a suggestion, never
-// taken. Errors name the font and the reason.
+// file found by banner::findFontFile along `searchPath`. A name that is found
+// nowhere but matches a built-in one when case is ignored is refused with that
+// name as a suggestion, never taken. Errors name the font and the reason.
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath);
 
