@@ -168,6 +168,18 @@ TEST(FigtextInput, AVeryLongLineIsLaidOutInPiecesWithinTheWidth) {
   for (std::string row; std::getline(rows, row);) ASSERT_LE(row.size(), 39u);
 }
 
+TEST(FigtextInput, AHugeWidthIsLaidOutAsTheWidestTheLayoutHolds) {
+  // 300,000 letters seven columns wide: over two million columns in one line.
+  const std::string line(300000, 'x');
+  const RunResult result = figtext({"-f", "banner", "-w", "2147483647"}, {.in = line});
+  EXPECT_EQ(result.exitCode, 0);
+  std::istringstream rows(result.out);
+  std::size_t count = 0;
+  for (std::string row; std::getline(rows, row); ++count) ASSERT_LE(row.size(), 65535u);
+  EXPECT_GT(count, 8u * 30);  // blocks of eight rows, each at most 65,535 columns
+  EXPECT_EQ(figtext({"-w", "2147483647", "-I4"}).out, "2147483647\n");  // as given
+}
+
 TEST(FigtextTerminal, DashTTakesTheWidthOfTheControllingTerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
   struct TerminalCase {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -117,7 +118,7 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line) {
   banner::RenderOptions options;
   options.horizontal = horizontalOf(line.layout.mode);
   options.horizontalRules = line.layout.rules;
-  options.width = static_cast<std::size_t>(line.width);
+  options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
   options.justification = justificationOf(line.justification);
   options.direction = directionOf(line.direction);
   options.paragraphMode = line.paragraphs;

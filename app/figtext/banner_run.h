@@ -13,6 +13,13 @@
 
 namespace figtext {
 
+// The widest output laid out: a larger -w counts as this. The engine holds a
+// line's rows while it grows, so a width of 2^31 and a long line in a tall font
+// could take gigabytes; at this width a row holds at most 65,535 columns, some
+// 300 MB for the tallest font the reader takes (1,024 rows) and under 4 MB for
+// real ones. FIGlet's output differs only for lines wider than that.
+inline constexpr int kMaxLayoutWidth = 65536;
+
 // The engine's options for the command's width, layout, justification, direction and paragraphs.
 banner::RenderOptions renderOptionsOf(const CommandLine& line);
 
