@@ -105,9 +105,11 @@ std::string shown(const std::vector<std::string>& args) {
   return text;
 }
 
-void expectSameAsFiglet(std::vector<std::string> args, const std::optional<std::string>& in) {
+// Runs FIGlet and figtext on the same arguments, with `folder` as the font folder.
+void expectSameAsFiglet(std::vector<std::string> args, const std::optional<std::string>& in,
+                        const std::string& folder = figlet().folder()) {
   SCOPED_TRACE(shown(args));
-  args.insert(args.begin(), {"-d", figlet().folder()});
+  args.insert(args.begin(), {"-d", folder});
   std::vector<std::string> peerArgs = args;
   peerArgs.insert(peerArgs.begin(), figlet().program());
   const RunResult peer = run({.argv = peerArgs, .in = in});
@@ -160,6 +162,29 @@ TEST(FigtextAsFigletControlFiles, UtfEightAndLatinTwoInputReadAsFigletReadsThem)
   for (const std::string font : {"standard", "big", "small"}) {
     expectSameAsFiglet({"-f", font, "-C", "utf8", "h\xc3\xa9llo \xc3\x84"}, std::nullopt);
     expectSameAsFiglet({"-f", font, "-C", "8859-2", "\xb1\xe6"}, std::nullopt);
+  }
+}
+
+TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  std::vector<std::string> fonts;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(FIGTEXT_TLF_DIR, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().extension() == ".tlf") fonts.push_back(it->path().stem().string());
+  }
+  if (fonts.empty()) GTEST_SKIP() << "no TOIlet fonts in " FIGTEXT_TLF_DIR;
+  const std::vector<std::vector<std::string>> optionSets = {{},     {"-k"}, {"-W"}, {"-S"},
+                                                            {"-o"}, {"-c"}, {"-R"}, {"-w", "30"}};
+  for (const std::string& font : fonts) {
+    for (const std::vector<std::string>& options : optionSets) {
+      for (const std::string text : {"Hello World", "a/\\b [x] h\xc3\xa9"}) {
+        std::vector<std::string> args = {"-f", font};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(text);
+        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR);
+      }
+    }
   }
 }
 
