@@ -69,10 +69,11 @@ RunResult figtext(std::vector<std::string> args, RunOptions options) {
   return run(options);
 }
 
-Session::Session(const std::vector<std::string>& argv) {
+Session::Session(const std::vector<std::string>& argv, bool nonBlockingInput) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) std::abort();
+  if (nonBlockingInput) fcntl(in[0], F_SETFL, O_NONBLOCK);
   std::signal(SIGPIPE, SIG_IGN);  // a child that has gone must not end the test
   child_ = fork();
   if (child_ == 0) {

@@ -42,7 +42,8 @@ RunResult figtext(std::vector<std::string> args, RunOptions options = {});
 // after a generous 20 seconds, so a fault fails the test instead of hanging it.
 class Session {
  public:
-  explicit Session(const std::vector<std::string>& argv);
+  // `nonBlockingInput` leaves standard input's pipe non-blocking, as some parents do.
+  explicit Session(const std::vector<std::string>& argv, bool nonBlockingInput = false);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

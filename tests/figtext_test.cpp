@@ -147,6 +147,16 @@ TEST(FigtextInput, EachLinesBannerIsWrittenBeforeTheNextLineIsRead) {
   EXPECT_EQ(session.wait(), 0);
 }
 
+TEST(FigtextInput, ANonBlockingStandardInputIsWaitedFor) {
+  Session session({FIGTEXT_PATH, "-f", "term"}, /*nonBlockingInput=*/true);
+  session.write("first\n");
+  EXPECT_EQ(session.readAtLeast(6), "first\n");
+  session.write("second\n");  // read after at least one read found nothing yet
+  session.closeInput();
+  EXPECT_EQ(session.readToEnd(), "second\n");
+  EXPECT_EQ(session.wait(), 0);
+}
+
 TEST(FigtextInput, AnHtmlPageGrowsLineByLine) {
   Session session({FIGTEXT_PATH, "-f", "term", "--format", "html"});
   session.write("a<b\n");

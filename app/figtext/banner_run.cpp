@@ -1,6 +1,7 @@
 // Lays out the text, or standard input line by line, writing each banner when it is done.
 #include "banner_run.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,12 @@ Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
   while (true) {
     const ssize_t got = ::read(inFd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking standard input (left so by a shell or a parent): wait for it.
+      pollfd ready{inFd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     if (got < 0) {
       return banner::Error{banner::ErrorKind::kUnreadableFile,
                            std::string("read error on standard input: ") + std::strerror(errno)};
