@@ -289,6 +289,12 @@ TEST(FigtextOutput, AFailedWriteIsReportedOnceWithStatusOne) {
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(result.exitCode, 1);
   }
+  // As cat does: a full non-blocking pipe is a failed write, not a wait. (The
+  // runner reads it only once figtext has ended, so the text is in the arguments.)
+  const RunResult full = figtext({"Hello"}, {.out = Stream::kFullNonBlocking});
+  EXPECT_EQ(full.err, "figtext: write error: Resource temporarily unavailable\n");
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.out, std::string(full.prefilled, 'f'));
 }
 
 TEST(FigtextOutput, AReaderThatHasGoneEndsItQuietlyBySigpipe) {
