@@ -24,8 +24,9 @@ struct RunOptions {
   Stream err = Stream::kPipe;
   PipeSignal sigpipe = PipeSignal::kDefault;
   bool closeStdin = false;
-  std::optional<std::string> in =
-      std::nullopt;                   // written to a pipe that is standard input, then closed
+  // Written to a pipe that is standard input, then closed; not with out = kFullNonBlocking,
+  // whose pipe is read only once the program has ended.
+  std::optional<std::string> in = std::nullopt;
   std::vector<std::string> env = {};  // "NAME=value" settings added to the environment
 };
 
