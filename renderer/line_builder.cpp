@@ -99,10 +99,21 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
   for (std::size_t r = 0; r < height; ++r) {
     std::u32string& row = rows_[r];
     const std::u32string_view glyphRow = glyphRows_[r];
-    for (std::size_t k = 0; k < overlap && k < glyphRow.size(); ++k) {
+    const std::size_t overlapped = std::min(overlap, glyphRow.size());
+    // Right to left, a row shorter than the overlap reads as blanks on its far
+    // side, so the glyph keeps those columns; left to right, the columns before
+    // the line's start hold only the glyph's leading blanks, and they go (both
+    // as FIGlet 2.2.5 lays them out, which reads past the row's end instead).
+    if (rightToLeft_ && overlapped > row.size()) {
+      const std::size_t extra = overlapped - row.size();
+      row.insert(0, glyphRow.substr(0, extra));
+      log_.push_back(
+          Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
+    }
+    const std::ptrdiff_t end = rightToLeft_ ? static_cast<std::ptrdiff_t>(row.size()) : lineWidth;
+    for (std::size_t k = 0; k < overlapped; ++k) {
       const std::ptrdiff_t column =
-          lineWidth - static_cast<std::ptrdiff_t>(overlap) + static_cast<std::ptrdiff_t>(k);
-      // Columns before the line's start hold only the glyph's leading blanks: they go.
+          end - static_cast<std::ptrdiff_t>(overlap) + static_cast<std::ptrdiff_t>(k);
       if (column < 0 || column >= static_cast<std::ptrdiff_t>(row.size())) continue;
       const std::size_t at = static_cast<std::size_t>(column);
       const char32_t merged = pair(row[at], glyphRow[k]);
@@ -121,7 +132,11 @@ void LineBuilder::truncateTo(std::size_t characters) {
   const Joined state = joined_[characters];
   while (log_.size() > state.overwrites) {
     const Overwrite& o = log_.back();
-    rows_[o.row][o.column] = o.previous;
+    if (o.previous == kInserted) {
+      rows_[o.row].erase(0, o.column);
+    } else {
+      rows_[o.row][o.column] = o.previous;
+    }
     log_.pop_back();
   }
   const std::size_t height = rows_.size();

@@ -44,11 +44,13 @@ class LineBuilder {
   const std::vector<std::u32string>& rows() const noexcept { return rows_; }
 
  private:
+  // A character overwritten; or, with kInserted, `column` characters put before the row.
   struct Overwrite {
     std::uint32_t row;
     std::uint32_t column;
     char32_t previous;
   };
+  static constexpr char32_t kInserted = 0xFFFFFFFE;
   struct Joined {
     std::size_t overwrites;     // log size before it joined
     std::size_t previousWidth;  // the glyph width before it
