@@ -15,10 +15,12 @@ bool blankOrEnd(char32_t c) noexcept { return c == kEnd || c == U' '; }
 
 }  // namespace
 
-LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft)
+LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
+                         bool undoable)
     : settings_(settings),
       rightToLeft_(rightToLeft),
-      rows_(height),
+      undoable_(undoable),
+      lengths_(height, 0),
       glyphRows_(height),
       mirrored_(rightToLeft ? height : 0) {}
 
@@ -29,7 +31,7 @@ char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept
 }
 
 std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
-  const std::size_t height = rows_.size();
+  const std::size_t height = lengths_.size();
   for (std::size_t r = 0; r < height; ++r) {
     std::u32string_view row = glyph ? font.row(*glyph, r) : std::u32string_view();
     if (rightToLeft_) {
@@ -46,7 +48,7 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   const std::ptrdiff_t lookBack = static_cast<std::ptrdiff_t>(glyphWidth_) + 2;
   std::ptrdiff_t overlap = static_cast<std::ptrdiff_t>(glyphWidth_);
   for (std::size_t r = 0; r < height && overlap > 0; ++r) {
-    const std::u32string& line = rows_[r];
+    const std::u32string_view line = row(r);
     const std::u32string_view glyphRow = glyphRows_[r];
     const std::ptrdiff_t glyphSize = static_cast<std::ptrdiff_t>(glyphRow.size());
 
@@ -89,40 +91,63 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
+void LineBuilder::reserveColumns(std::size_t extra) {
+  const std::size_t longest = *std::max_element(lengths_.begin(), lengths_.end());
+  if (longest + extra <= stride_) return;
+  const std::size_t stride = std::max({longest + extra, stride_ * 2, std::size_t{64}});
+  std::vector<char32_t> cells(stride * lengths_.size());
+  for (std::size_t r = 0; r < lengths_.size(); ++r) {
+    std::copy_n(cells_.data() + r * stride_, lengths_[r], cells.data() + r * stride);
+  }
+  cells_ = std::move(cells);
+  stride_ = stride;
+}
+
 void LineBuilder::join(std::size_t overlap, char32_t input) {
-  const std::size_t height = rows_.size();
-  joined_.push_back(Joined{log_.size(), previousWidth_});
-  for (const std::u32string& row : rows_)
-    rowLengths_.push_back(static_cast<std::uint32_t>(row.size()));
+  const std::size_t height = lengths_.size();
+  if (undoable_ || joined_.empty()) {
+    joined_.push_back(Joined{log_.size(), previousWidth_});
+    rowLengths_.insert(rowLengths_.end(), lengths_.begin(), lengths_.end());
+  }
   input_.push_back(input);
+  std::size_t widest = 0;
+  for (const std::u32string_view glyphRow : glyphRows_) widest = std::max(widest, glyphRow.size());
+  reserveColumns(widest);
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   for (std::size_t r = 0; r < height; ++r) {
-    std::u32string& row = rows_[r];
+    char32_t* const cells = rowData(r);
+    std::uint32_t& length = lengths_[r];
     const std::u32string_view glyphRow = glyphRows_[r];
     const std::size_t overlapped = std::min(overlap, glyphRow.size());
     // Right to left, a row shorter than the overlap reads as blanks on its far
     // side, so the glyph keeps those columns; left to right, the columns before
     // the line's start hold only the glyph's leading blanks, and they go (both
     // as FIGlet 2.2.5 lays them out, which reads past the row's end instead).
-    if (rightToLeft_ && overlapped > row.size()) {
-      const std::size_t extra = overlapped - row.size();
-      row.insert(0, glyphRow.substr(0, extra));
+    if (rightToLeft_ && overlapped > length) {
+      const std::size_t extra = overlapped - length;
+      std::copy_backward(cells, cells + length, cells + length + extra);
+      std::copy_n(glyphRow.data(), extra, cells);
+      length = static_cast<std::uint32_t>(length + extra);
       log_.push_back(
           Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
     }
-    const std::ptrdiff_t end = rightToLeft_ ? static_cast<std::ptrdiff_t>(row.size()) : lineWidth;
+    const std::ptrdiff_t end = rightToLeft_ ? static_cast<std::ptrdiff_t>(length) : lineWidth;
     for (std::size_t k = 0; k < overlapped; ++k) {
+      // A blank gives way to the other character, whichever side it is on.
+      if (glyphRow[k] == U' ') continue;
       const std::ptrdiff_t column =
           end - static_cast<std::ptrdiff_t>(overlap) + static_cast<std::ptrdiff_t>(k);
-      if (column < 0 || column >= static_cast<std::ptrdiff_t>(row.size())) continue;
-      const std::size_t at = static_cast<std::size_t>(column);
-      const char32_t merged = pair(row[at], glyphRow[k]);
-      if (merged == smush::kNoSmush || merged == row[at]) continue;
-      log_.push_back(
-          Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(at), row[at]});
-      row[at] = merged;
+      if (column < 0 || column >= static_cast<std::ptrdiff_t>(length)) continue;
+      char32_t& cell = cells[column];
+      const char32_t merged = cell == U' ' ? glyphRow[k] : pair(cell, glyphRow[k]);
+      if (merged == smush::kNoSmush || merged == cell) continue;
+      if (undoable_) {
+        log_.push_back(
+            Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column), cell});
+      }
+      cell = merged;
     }
-    if (overlap < glyphRow.size()) row.append(glyphRow.substr(overlap));
+    for (std::size_t k = overlap; k < glyphRow.size(); ++k) cells[length++] = glyphRow[k];
   }
   previousWidth_ = glyphWidth_;
 }
@@ -132,15 +157,18 @@ void LineBuilder::truncateTo(std::size_t characters) {
   const Joined state = joined_[characters];
   while (log_.size() > state.overwrites) {
     const Overwrite& o = log_.back();
+    char32_t* const cells = rowData(o.row);
     if (o.previous == kInserted) {
-      rows_[o.row].erase(0, o.column);
+      std::copy(cells + o.column, cells + lengths_[o.row], cells);
+      lengths_[o.row] -= o.column;
     } else {
-      rows_[o.row][o.column] = o.previous;
+      cells[o.column] = o.previous;
     }
     log_.pop_back();
   }
-  const std::size_t height = rows_.size();
-  for (std::size_t r = 0; r < height; ++r) rows_[r].resize(rowLengths_[characters * height + r]);
+  const std::size_t height = lengths_.size();
+  std::copy_n(rowLengths_.begin() + static_cast<std::ptrdiff_t>(characters * height), height,
+              lengths_.begin());
   previousWidth_ = state.previousWidth;
   joined_.resize(characters);
   rowLengths_.resize(characters * height);
