@@ -74,14 +74,20 @@ class LineBuilder {
   // touches no allocator; `lengths_` says how much of each is used.
   std::vector<char32_t> cells_;
   std::size_t stride_ = 0;
+  std::size_t longest_ = 0;  // no row has been longer since the buffer was sized
   std::vector<std::uint32_t> lengths_;
+  std::vector<std::uint32_t> visibleEnds_;      // per row, one past its last visible character
   std::vector<std::u32string_view> glyphRows_;  // the glyph being joined, mirrored if need be
+  std::vector<std::uint32_t> glyphLeading_;     // its blank columns on the side that joins
+  std::vector<std::uint32_t> glyphTrailing_;    // and on the other side
   std::vector<std::u32string> mirrored_;        // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
+  std::size_t glyphWidest_ = 0;  // its longest row
   std::size_t previousWidth_ = 0;
   std::u32string input_;
   std::vector<Joined> joined_;
-  std::vector<std::uint32_t> rowLengths_;  // `height` per joined character, before it joined
+  // Per joined character, before it joined: `height` row lengths, then `height` visible ends.
+  std::vector<std::uint32_t> rowLengths_;
   std::vector<Overwrite> log_;
 };
 
