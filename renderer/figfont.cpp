@@ -207,7 +207,8 @@ class GlyphCollector {
     font_.cells.resize(end);
     std::size_t leading = start;
     while (leading < end && font_.cells[leading] == U' ') ++leading;
-    std::size_t trailing = end;
+    // A blank row is all blanks from either end.
+    std::size_t trailing = leading == end ? start : end;
     while (trailing > leading && font_.cells[trailing - 1] == U' ') --trailing;
     font_.rowSpans.push_back(FigFont::RowSpan{
         static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start),

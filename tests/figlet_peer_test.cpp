@@ -101,22 +101,28 @@ bool drawsBytesThatAreNotUTF8(const FigFont& font, std::u32string_view chars) {
 }
 
 // Right to left, FIGlet 2.2.5 reads past the end of the line it builds when a line
-// starts with a glyph whose right columns are blank: its output then holds whatever
-// the buffer held before (it differs from run to run). The engine reads those
-// columns as blanks.
+// starts with a glyph whose every row ends in a blank (so that it moves into the
+// empty line): its output then holds whatever the buffer held before, different
+// from run to run, and at times it corrupts its heap. The engine reads those
+// columns as blanks. A line can start at the text's start, after a blank or a line
+// feed, and anywhere when the width is so narrow that words are split.
 bool readsPastTheLineRightToLeft(const FigFont& font, std::u32string_view chars,
                                  const RenderOptions& options) {
   const bool rightToLeft =
       options.direction == Direction::kRightToLeft ||
       (options.direction == Direction::kFont && font.header.printDirection.value_or(0) != 0);
   if (!rightToLeft || options.horizontal == HorizontalLayout::kFullWidth) return false;
-  for (const char32_t c : chars) {
-    const Glyph* glyph = font.find(c) ? font.find(c) : font.missingGlyph();
-    if (!glyph) continue;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const bool mayStartALine =
+        i == 0 || chars[i - 1] == U' ' || chars[i - 1] == U'\n' || options.width < 40;
+    const Glyph* glyph = font.find(chars[i]) ? font.find(chars[i]) : font.missingGlyph();
+    if (!mayStartALine || !glyph || glyph->width == 0) continue;
+    bool everyRowEndsBlank = true;
     for (int r = 0; r < font.header.height; ++r) {
       const std::u32string_view row = font.row(*glyph, static_cast<std::size_t>(r));
-      if (!row.empty() && row.back() == U' ') return true;
+      if (!row.empty() && row.back() != U' ') everyRowEndsBlank = false;
     }
+    if (everyRowEndsBlank) return true;
   }
   return false;
 }
