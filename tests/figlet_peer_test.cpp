@@ -77,8 +77,7 @@ const char* const kPhrases[] = {
     "{[(<|>)]} /\\ \\/ >< _|_ -- ~`'\"^ $@#%&*",
     "x",
     "one\ntwo three\n\n four\n",
-    "Gr\xC3\xBC\xC3\x9F"
-    "e, caf\xC3\xA9 \xC3\x84\xC3\x96\xC3\x9C \xE2\x82\xAC",
+    "Gr\u00FC\u00DFe, caf\u00E9 \u00C4\u00D6\u00DC \u20AC",
 };
 
 // Differences known and explained: FIGlet 2.2.5 is plainly wrong there.
