@@ -53,6 +53,8 @@ bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/banner_bench
+	./build/bench/bench/render_bench
+	./bench/figlet_compare.sh build/bench
 	./bench/whole_process.sh build/bench/app/hello-world
 	./bench/figtext_process.sh build/bench/app/hello-world build/bench/app/figtext/figtext
 

@@ -7,7 +7,7 @@ build=$1
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in fuzz_font_reader fuzz_bindata_read fuzz_layout; do
+for target in fuzz_font_reader fuzz_bindata_read fuzz_layout fuzz_figfont_reader; do
   corpus="$build/fuzz/corpus/$target"
   artifacts="$build/fuzz/artifacts/$target/"
   mkdir -p "$corpus" "$artifacts" "$here/regressions/$target"

@@ -205,8 +205,14 @@ class GlyphCollector {
       while (end > start && font_.cells[end - 1] == endmark) --end;
     }
     font_.cells.resize(end);
-    font_.rowSpans.push_back(FigFont::RowSpan{static_cast<std::uint32_t>(start),
-                                              static_cast<std::uint32_t>(end - start)});
+    std::size_t leading = start;
+    while (leading < end && font_.cells[leading] == U' ') ++leading;
+    // A blank row is all blanks from either end.
+    std::size_t trailing = leading == end ? start : end;
+    while (trailing > leading && font_.cells[trailing - 1] == U' ') --trailing;
+    font_.rowSpans.push_back(FigFont::RowSpan{
+        static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start),
+        static_cast<std::uint32_t>(leading - start), static_cast<std::uint32_t>(end - trailing)});
   }
 
   FigFont& font_;

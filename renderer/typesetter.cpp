@@ -5,6 +5,7 @@
 
 #include "banner/render.h"
 #include "line_builder.h"
+#include "row_writer.h"
 #include "smush.h"
 #include "text.h"
 #include "vertical_stacker.h"
@@ -100,12 +101,15 @@ struct Typesetter::State {
         limited(o.width != kUnlimitedWidth),
         width(std::max<std::size_t>(o.width, 1)),
         line(static_cast<std::size_t>(std::max(f.header.height, 1)),
-             horizontalSettings(f, o, rightToLeft), rightToLeft),
+             horizontalSettings(f, o, rightToLeft), rightToLeft, limited),
         stacker(verticalLayout(f, o), f.header.hardblank) {
     justification = o.justification;
     if (justification == Justification::kAuto) {
       justification = rightToLeft ? Justification::kRight : Justification::kLeft;
     }
+    fullHeight = verticalLayout(f, o).mode == AxisMode::kFullSize;
+    style = RowStyle{f.header.hardblank, o.keepTrailingSpaces, o.keepBlankRows};
+    lineLimit = kMaxLineCharacters / line.height();
     if (limited) {
       lineLimit = width - 1;
       inputLimit = width * 4 + 100;
@@ -117,7 +121,7 @@ struct Typesetter::State {
   bool rightToLeft;
   bool limited;
   std::size_t width;
-  std::size_t lineLimit = kMaxRowCharacters;
+  std::size_t lineLimit;
   std::size_t inputLimit = SIZE_MAX;
   Justification justification;
   LineBuilder line;
@@ -127,8 +131,13 @@ struct Typesetter::State {
   bool lastWasLineEnd = false;   // the last character ended a line
   const Glyph* glyph = nullptr;  // the glyph last measured
   std::optional<Error> error;
+  bool fullHeight;
+  RowStyle style;
+  std::vector<std::string>* out = nullptr;  // where the current call delivers rows
+  std::size_t delivered = 0;
   std::vector<std::u32string> block;
   std::vector<std::u32string> stacked;
+  std::u32string turned;   // a right-to-left row the right way round
   std::u32string carried;  // a wrapped line's last word, to lay out again
 
   const Glyph* glyphFor(char32_t c) const noexcept {
@@ -144,8 +153,8 @@ struct Typesetter::State {
     if (newWidth > lineLimit || line.input().size() + 1 > inputLimit) {
       if (!limited && !error) {
         error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
-                                                ": a line of output would be wider than " +
-                                                std::to_string(kMaxRowCharacters) + " characters"};
+                                                ": a line of output would hold more than " +
+                                                std::to_string(kMaxLineCharacters) + " characters"};
       }
       return false;
     }
@@ -153,46 +162,62 @@ struct Typesetter::State {
     return true;
   }
 
-  // One row as FIGlet prints it: cut to the width, then justified.
-  void appendRow(std::u32string_view row, bool keepEnd) {
-    std::u32string& out = block.emplace_back();
+  // One row as FIGlet prints it: cut to the width, then justified. At full height
+  // it goes straight out; otherwise it waits in `block` for the stacker.
+  void emitRow(std::u32string_view row, bool keepEnd) {
+    std::size_t pad = 0;
     if (limited && width > 1) {
       if (row.size() > width - 1) {
         row = keepEnd ? row.substr(row.size() - (width - 1)) : row.substr(0, width - 1);
       }
       const std::size_t room = width - row.size();
-      std::size_t pad = 0;
       if (justification == Justification::kCentre) pad = room / 2;
       if (justification == Justification::kRight) pad = room - 1;
-      out.assign(pad, U' ');
     }
-    out.append(row);
+    if (fullHeight) {
+      if (writeRow(pad, row, style, *out)) ++delivered;
+      return;
+    }
+    std::u32string& stackedRow = block.emplace_back(pad, U' ');
+    stackedRow.append(row);
+  }
+
+  void endBlock() {
+    if (fullHeight) return;
+    stacker.add(block, stacked);
+    block.clear();
+    writeStacked();
+  }
+
+  void writeStacked() {
+    for (const std::u32string& row : stacked) {
+      if (writeRow(0, row, style, *out)) ++delivered;
+    }
+    stacked.clear();
   }
 
   void printLine() {
-    block.clear();
-    std::u32string turned;
-    for (const std::u32string& row : line.rows()) {
+    for (std::size_t r = 0; r < line.height(); ++r) {
+      const std::u32string_view row = line.row(r);
       if (rightToLeft) {
         turned.assign(row.rbegin(), row.rend());
-        appendRow(turned, false);
+        emitRow(turned, false);
       } else {
-        appendRow(row, false);
+        emitRow(row, false);
       }
     }
     line.clear();
-    stacker.add(block, stacked);
+    endBlock();
   }
 
   // A glyph wider than the whole width, printed alone and cut (FIGlet keeps its
   // left part, or its right part when printing right to left).
   void printGlyphAlone() {
-    block.clear();
     const std::size_t height = static_cast<std::size_t>(font->header.height);
     for (std::size_t r = 0; r < height; ++r) {
-      appendRow(glyph ? font->row(*glyph, r) : std::u32string_view(), rightToLeft);
+      emitRow(glyph ? font->row(*glyph, r) : std::u32string_view(), rightToLeft);
     }
-    stacker.add(block, stacked);
+    endBlock();
   }
 
   // FIGlet's splitline: the line ends before its last run of blanks, and the
@@ -297,37 +322,14 @@ struct Typesetter::State {
     line.clear();
     state = WordState::kStart;
     stacker.finish(stacked);
+    writeStacked();
   }
 
-  // Moves the stacked rows out as text: hardblanks become blanks only here.
-  std::size_t deliver(std::vector<std::string>& rowsOut) {
-    const char32_t hardblank = font->header.hardblank;
-    std::size_t count = 0;
-    for (const std::u32string& row : stacked) {
-      std::size_t end = row.size();
-      if (!options.keepTrailingSpaces || !options.keepBlankRows) {
-        while (end > 0 && (row[end - 1] == U' ' || row[end - 1] == hardblank)) --end;
-      }
-      if (!options.keepBlankRows && end == 0) continue;
-      if (options.keepTrailingSpaces) end = row.size();
-      std::string& out = rowsOut.emplace_back();
-      out.reserve(end);
-      for (std::size_t i = 0; i < end; ++i) {
-        const char32_t c = row[i] == hardblank ? U' ' : row[i];
-        if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-          out.push_back(static_cast<char>(static_cast<unsigned char>(c - kRawByteBase)));
-        } else {
-          text::appendRune(out, c);
-        }
-      }
-      ++count;
-    }
-    stacked.clear();
-    return count;
-  }
-
-  Result<std::size_t> takeError(std::vector<std::string>& rowsOut) {
-    const std::size_t count = deliver(rowsOut);
+  // Ends a call: the rows it delivered, or its error.
+  Result<std::size_t> takeError() {
+    const std::size_t count = delivered;
+    delivered = 0;
+    out = nullptr;
     if (!error) return count;
     Error e = std::move(*error);
     error.reset();
@@ -353,18 +355,20 @@ Result<std::size_t> unreadFont(const FigFont& font) {
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
   State& s = *state_;
   if (s.font->header.height < 1) return unreadFont(*s.font);
+  s.out = &rowsOut;
   for (const char32_t c : chars) {
     s.feed(c);
     if (s.error) break;
   }
-  return s.takeError(rowsOut);
+  return s.takeError();
 }
 
 Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
   State& s = *state_;
   if (s.font->header.height < 1) return unreadFont(*s.font);
+  s.out = &rowsOut;
   s.end();
-  return s.takeError(rowsOut);
+  return s.takeError();
 }
 
 Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,

@@ -74,6 +74,18 @@ TEST(FigFontReader, KeepsTheFontsOwnSpaceAndEveryRow) {
   EXPECT_EQ(rowsOf(font, U'~').size(), 3u);
 }
 
+TEST(FigFontReader, RowsKnowTheirBlankEnds) {
+  const FigFont font = readEngineFont("flf2a$ 3 1 9 0 0", 3, {{U'!', {" a  ", "   ", "$ "}}});
+  const Glyph& glyph = *font.find(U'!');
+  const auto ends = [&](std::size_t r) {
+    const FigFont::RowSpan span = font.rowSpans[glyph.firstRow + r];
+    return std::pair{span.leadingBlanks, span.trailingBlanks};
+  };
+  EXPECT_EQ(ends(0), (std::pair{1u, 2u}));
+  EXPECT_EQ(ends(1), (std::pair{3u, 3u}));  // a blank row, from either end
+  EXPECT_EQ(ends(2), (std::pair{0u, 1u}));  // a hardblank is no blank
+}
+
 TEST(FigFontReader, CodeTagsInEveryBase) {
   const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {},
                                       {{"256 decimal", {"d"}},

@@ -249,13 +249,15 @@ TEST(RenderOutput, TrailingSpacesAndBlankRows) {
 TEST(RenderOutput, AnEmptyTextGivesNoRows) { EXPECT_EQ(renderRows("", letters(), {}), Rows{}); }
 
 TEST(RenderOutput, AnUnlimitedLineHasABound) {
-  const FigFont font = readEngineFont("flf2a$ 1 1 9 -1 0", 1, {{U'a', {std::string(1000, 'a')}}});
-  const std::string text(kMaxRowCharacters / 1000 + 1, 'a');
+  const FigFont font =
+      readEngineFont("flf2a$ 64 1 9 -1 0", 64, {{U'a', Rows(64, std::string(1000, 'a'))}});
+  const std::string text(kMaxLineCharacters / 64 / 1000 + 1, 'a');
   const Result<Rows> rows = render(text, font, unlimited());
   ASSERT_FALSE(rows.ok());
   EXPECT_EQ(rows.error().kind, ErrorKind::kTooLarge);
   EXPECT_EQ(rows.error().message,
-            "font \"fixture\": a line of output would be wider than 4194304 characters");
+            "font \"fixture\": a line of output would hold more than 16777216 characters");
+  EXPECT_TRUE(render(text.substr(1), font, unlimited()).ok());
 }
 
 struct VerticalCase {

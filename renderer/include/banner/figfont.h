@@ -66,9 +66,13 @@ struct FigFont {
   std::vector<std::string> comments;
   std::vector<Glyph> glyphs;  // one per code, ordered by code
 
+  // Where a row's characters are, and how many blanks it has at each end (all of
+  // its length when it is blank): layout measures glyphs by these on every join.
   struct RowSpan {
     std::uint32_t offset;
     std::uint32_t length;
+    std::uint32_t leadingBlanks;
+    std::uint32_t trailingBlanks;
   };
   std::u32string cells;                   // every row's characters, one after another
   std::vector<RowSpan> rowSpans;          // `height` per glyph, from Glyph::firstRow

@@ -58,10 +58,10 @@ enum class Direction { kFont, kLeftToRight, kRightToLeft };
 // No width limit: lines break only at line feeds, and justification adds nothing.
 inline constexpr std::size_t kUnlimitedWidth = SIZE_MAX;
 
-// The most characters one output row may have (about 16 MiB of text per row): an
-// unlimited width with a long text in a wide font is refused with kTooLarge rather
-// than allowed to grow without bound.
-inline constexpr std::size_t kMaxRowCharacters = std::size_t{1} << 22;
+// The most characters one line of output may hold, all its rows together (64 MiB
+// while it is laid out): an unlimited width with a long text in a wide or tall font
+// is refused with kTooLarge rather than allowed to grow without bound.
+inline constexpr std::size_t kMaxLineCharacters = std::size_t{1} << 24;
 
 struct RenderOptions {
   HorizontalLayout horizontal = HorizontalLayout::kFontDefault;
@@ -103,7 +103,7 @@ class Typesetter {
 
   // Lays out `chars` (code points), appending every finished row to `rowsOut`.
   // Returns the number of rows appended, or kTooLarge when an unlimited line
-  // outgrows kMaxRowCharacters (the typesetter then starts afresh).
+  // outgrows kMaxLineCharacters (the typesetter then starts afresh).
   Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut);
   // Ends the text: lays out what is left and appends its rows.
   Result<std::size_t> finish(std::vector<std::string>& rowsOut);
