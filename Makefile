@@ -22,8 +22,10 @@ define install_missing
 	done; \
 	if ! command -v npm >/dev/null && ! ls build/.font-cache/npm-*/*.tgz >/dev/null 2>&1; then missing="$$missing npm"; fi; \
 	need_lists=""; \
-	if ! ls build/.font-cache/debian-*/*.deb >/dev/null 2>&1 && \
+	if ! ls build/.font-cache/debian-figlet-*/*.deb >/dev/null 2>&1 && \
 	   ! apt-cache show figlet=2.2.5-3+b1 >/dev/null 2>&1; then need_lists=yes; fi; \
+	if ! ls build/.font-cache/debian-toilet-fonts-*/*.deb >/dev/null 2>&1 && \
+	   ! apt-cache show toilet-fonts=0.3-1.4 >/dev/null 2>&1; then need_lists=yes; fi; \
 	if [ -n "$$missing" ] || [ -n "$$need_lists" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && \

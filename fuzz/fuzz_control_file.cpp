@@ -1,4 +1,5 @@
-// Fuzz target: a control file and an input, both arbitrary: parsing, then decoding the input with it.
+// Fuzz target: a control file and an input, both arbitrary: parsing, then decoding the input with
+// it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

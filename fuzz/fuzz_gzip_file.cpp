@@ -1,4 +1,5 @@
-// Fuzz target: gzip data as a file holds it (one member or several), against the store's member reader.
+// Fuzz target: gzip data as a file holds it (one member or several), against the store's member
+// reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kLimit = std::size_t{1} << 20;
   std::string text;
-  const banner::gzip::StreamFailure failed =
+  const banner::ReadFailure failed =
       banner::gzip::inflateStream(std::span(data, size), kLimit, text);
   if (failed.reason.empty() && text.size() > kLimit) std::abort();
   if (!failed.reason.empty() && failed.kind != banner::ErrorKind::kDamagedImage &&

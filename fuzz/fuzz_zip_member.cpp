@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kLimit = std::size_t{1} << 20;
   std::string text;
-  const banner::zip::MemberFailure failed =
+  const banner::ReadFailure failed =
       banner::zip::readOnlyMember(std::span(data, size), kLimit, text);
   if (failed.reason.empty()) {
     if (text.size() > kLimit) std::abort();

@@ -9,6 +9,7 @@
 
 #include "banner/limits.h"
 #include "gzip_stream.h"
+#include "string_fill.h"
 #include "text.h"
 
 namespace banner {
@@ -41,7 +42,7 @@ InflateFailure inflateMember(std::span<const unsigned char> body, std::string& o
   }
   // The buffer comes first: the decompressor, freed on return, then leaves
   // already-touched memory at the top of the heap for the glyph table.
-  out.resize(statedLength);
+  out.reserve(statedLength);
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
   if (decompressor == nullptr) {
@@ -49,10 +50,15 @@ InflateFailure inflateMember(std::span<const unsigned char> body, std::string& o
   }
   std::size_t consumed = 0;
   std::size_t produced = 0;
-  // The output can never pass the buffer, so a member that lies stops there.
-  const libdeflate_result result = libdeflate_deflate_decompress_ex(
-      decompressor.get(), body.data(), body.size() - gzip::kTrailerSize, out.data(), out.size(),
-      &consumed, &produced);
+  libdeflate_result result = LIBDEFLATE_BAD_DATA;
+  // Inflated straight into the string. The output can never pass the
+  // buffer, so a member that lies stops there.
+  fillString(out, statedLength, [&](char* buffer, std::size_t capacity) {
+    result = libdeflate_deflate_decompress_ex(decompressor.get(), body.data(),
+                                              body.size() - gzip::kTrailerSize, buffer, capacity,
+                                              &consumed, &produced);
+    return result == LIBDEFLATE_SUCCESS ? produced : 0;
+  });
   if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
     return {ErrorKind::kDamagedImage,
             "gzip member decompresses to more than its length field states"};
@@ -60,7 +66,6 @@ InflateFailure inflateMember(std::span<const unsigned char> body, std::string& o
   if (result != LIBDEFLATE_SUCCESS) {
     return {ErrorKind::kDamagedImage, "corrupt or truncated deflate data"};
   }
-  out.resize(produced);
   const std::span<const unsigned char> trailer = body.subspan(consumed);
   if (trailer.size() > gzip::kTrailerSize) {
     return {ErrorKind::kDamagedImage, "unexpected data after the gzip member"};

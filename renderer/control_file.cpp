@@ -221,6 +221,19 @@ struct Iso2022State {
   int singleShift = -1;
 };
 
+// ESC and a byte that makes the left half, the right half or the next character read another set.
+struct SetShift {
+  unsigned char byte;
+  int Iso2022State::*reader;
+  int set;
+};
+constexpr SetShift kEscapeShifts[] = {
+    {'n', &Iso2022State::left, 2},        {'o', &Iso2022State::left, 3},
+    {'~', &Iso2022State::right, 1},       {'}', &Iso2022State::right, 2},
+    {'|', &Iso2022State::right, 3},       {'N', &Iso2022State::singleShift, 2},
+    {'O', &Iso2022State::singleShift, 3},
+};
+
 void push(std::u32string& out, std::int32_t code) {
   out.push_back(static_cast<char32_t>(static_cast<std::uint32_t>(code)));
 }
@@ -258,28 +271,13 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
         designate(0, CharacterSetSize::k94x94);
       }
       return i;
-    case 'n':
-      state.left = 2;
-      return i;
-    case 'o':
-      state.left = 3;
-      return i;
-    case '~':
-      state.right = 1;
-      return i;
-    case '}':
-      state.right = 2;
-      return i;
-    case '|':
-      state.right = 3;
-      return i;
-    case 'N':
-      state.singleShift = 2;
-      return i;
-    case 'O':
-      state.singleShift = 3;
-      return i;
     default:
+      for (const SetShift& shift : kEscapeShifts) {
+        if (shift.byte == c) {
+          state.*shift.reader = shift.set;
+          return i;
+        }
+      }
       // Not an escape sequence: FIGlet 2.2.5 makes the pair one code, 256 and the byte.
       push(out, 256 + c);
       return i;

@@ -49,12 +49,12 @@ Result<std::string> unwrap(std::string_view name, std::span<const unsigned char>
                            const ReadLimits& limits) {
   std::string text;
   if (bytes.size() >= 2 && bytes[0] == gzip::kMagic0 && bytes[1] == gzip::kMagic1) {
-    const gzip::StreamFailure failed = gzip::inflateStream(bytes, limits.maxTextBytes, text);
+    const ReadFailure failed = gzip::inflateStream(bytes, limits.maxTextBytes, text);
     if (!failed.reason.empty()) return failure(failed.kind, name, failed.reason);
     return text;
   }
   if (zip::looksLikeArchive(bytes)) {
-    const zip::MemberFailure failed = zip::readOnlyMember(bytes, limits.maxTextBytes, text);
+    const ReadFailure failed = zip::readOnlyMember(bytes, limits.maxTextBytes, text);
     if (!failed.reason.empty()) return failure(failed.kind, name, failed.reason);
     return text;
   }
@@ -82,8 +82,14 @@ struct FileDescriptor {
 
 // The whole content of `path`, up to `limit` bytes; one byte more means "over the limit".
 Result<std::string> readBounded(const std::string& name, std::size_t limit) {
-  const FileDescriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  // Opened without waiting, so that a named pipe without a writer cannot hang
+  // the open; then read in the ordinary, blocking way.
+  const FileDescriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (file.fd < 0) return systemFailure(name, errno);
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return systemFailure(name, errno);
+  }
   struct stat status {};
   if (::fstat(file.fd, &status) != 0) return systemFailure(name, errno);
   if (S_ISDIR(status.st_mode)) return failure(ErrorKind::kUnreadableFile, name, "is a directory");
@@ -137,27 +143,20 @@ Presence presenceOf(const std::filesystem::path& candidate) {
   return std::filesystem::is_directory(status) ? Presence::kDirectory : Presence::kFile;
 }
 
-// The first of `base` and `base` with each extension that exists as a file, else the
-// first directory among them (in `directory`, if not already set).
-std::optional<std::filesystem::path> firstFileOf(const std::filesystem::path& base,
-                                                 std::span<const std::string_view> extensions,
-                                                 std::optional<std::filesystem::path>& directory) {
-  const std::string baseName = base.native();
-  for (std::size_t i = 0; i <= extensions.size(); ++i) {
-    if (i > 0 && baseName.ends_with(extensions[i - 1])) continue;
-    std::filesystem::path candidate = base;
-    if (i > 0) candidate += std::string(extensions[i - 1]);
-    switch (presenceOf(candidate)) {
-      case Presence::kFile:
-        return candidate;
-      case Presence::kDirectory:
-        if (!directory) directory = candidate;
-        break;
-      case Presence::kAbsent:
-        break;
-    }
+// Looks for `candidate`: true when it is there as a file; a directory is
+// remembered in `directory` (the first one only) and passed over.
+bool isFileThere(const std::filesystem::path& candidate,
+                 std::optional<std::filesystem::path>& directory) {
+  switch (presenceOf(candidate)) {
+    case Presence::kFile:
+      return true;
+    case Presence::kDirectory:
+      if (!directory) directory = candidate;
+      return false;
+    case Presence::kAbsent:
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 std::string notFoundMessage(std::string_view name, std::span<const std::filesystem::path> places,
@@ -216,15 +215,17 @@ Result<std::filesystem::path> findFontFile(std::string_view nameOrPath,
     }
     std::optional<std::filesystem::path> directory;
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-    if (isPath) {
-      if (auto found = firstFileOf(std::filesystem::path(nameOrPath), extensions, directory)) {
-        return *std::move(found);
-      }
-    } else {
-      for (const std::filesystem::path& folder : searchPath) {
-        if (auto found = firstFileOf(folder / nameOrPath, extensions, directory)) {
-          return *std::move(found);
-        }
+    const std::filesystem::path current[] = {{}};
+    const std::span<const std::filesystem::path> folders = isPath ? current : searchPath;
+    // Extension by extension, and for each every folder: FIGlet's order, in
+    // which "x.flf" in the current folder wins over "x.tlf" in the font folder.
+    for (std::size_t i = 0; i <= extensions.size(); ++i) {
+      if (i > 0 && nameOrPath.ends_with(extensions[i - 1])) continue;
+      std::string name(nameOrPath);
+      if (i > 0) name += extensions[i - 1];
+      for (const std::filesystem::path& folder : folders) {
+        std::filesystem::path candidate = folder / name;
+        if (isFileThere(candidate, directory)) return candidate;
       }
     }
     if (directory) return *std::move(directory);

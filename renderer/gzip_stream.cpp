@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "string_fill.h"
+
 namespace banner::gzip {
 
 namespace {
@@ -67,8 +69,8 @@ Header readHeader(std::span<const unsigned char> data) noexcept {
   return {offset, {}};
 }
 
-StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
-                            std::string& out) {
+ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
+                          std::string& out) {
   out.clear();
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
@@ -99,10 +101,13 @@ StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t max
     std::size_t consumed = 0;
     std::size_t produced = 0;
     for (;;) {
-      out.resize(start + capacity);
-      const libdeflate_result result =
-          libdeflate_deflate_decompress_ex(decompressor.get(), body.data(), body.size(),
-                                           out.data() + start, capacity, &consumed, &produced);
+      libdeflate_result result = LIBDEFLATE_BAD_DATA;
+      // A failed try keeps no room: the next starts the member again in a larger one.
+      fillString(out, start + capacity, [&](char* buffer, std::size_t) {
+        result = libdeflate_deflate_decompress_ex(decompressor.get(), body.data(), body.size(),
+                                                  buffer + start, capacity, &consumed, &produced);
+        return start + (result == LIBDEFLATE_SUCCESS ? produced : 0);
+      });
       if (result == LIBDEFLATE_SUCCESS) break;
       if (result != LIBDEFLATE_INSUFFICIENT_SPACE) {
         return {ErrorKind::kDamagedImage, "corrupt or truncated deflate data"};
@@ -116,7 +121,6 @@ StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t max
       }
       capacity = std::min(ceiling, capacity * kGrowthFactor);
     }
-    out.resize(start + produced);
     const std::span<const unsigned char> trailer = body.subspan(consumed);
     if (trailer.size() < kTrailerSize) return {ErrorKind::kDamagedImage, "truncated gzip member"};
     if (libdeflate_crc32(0, out.data() + start, produced) != readLittleEndian32(trailer)) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "banner/result.h"
+#include "read_failure.h"
 
 struct libdeflate_decompressor;
 
@@ -27,18 +27,12 @@ Header readHeader(std::span<const unsigned char> data) noexcept;
 // Bytes 0 to 3 of `bytes` as a little-endian number.
 std::uint32_t readLittleEndian32(std::span<const unsigned char> bytes) noexcept;
 
-// A failure of inflateStream: its kind (kDamagedImage, kTooLarge or kOutOfMemory) and reason.
-struct StreamFailure {
-  ErrorKind kind = ErrorKind::kDamagedImage;
-  std::string reason;  // empty on success
-};
-
 // Inflates `data`, one gzip member or several one after the other (what
 // `gzip -c a b` writes and zlib's gzread reads), into `out`, checking every
 // member's CRC-32 and length. At most `maxBytes` come out: a member is never
 // given a buffer larger than that, and one that would fill it is refused
 // without being inflated further.
-StreamFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
-                            std::string& out);
+ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
+                          std::string& out);
 
 }  // namespace banner::gzip

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "string_fill.h"
+
 namespace banner::zip {
 
 namespace {
@@ -84,9 +86,9 @@ bool readZip64Extra(std::span<const unsigned char> extra, Member& member) noexce
          member.localHeader != kZip64Marker;
 }
 
-MemberFailure damaged(std::string reason) { return {ErrorKind::kDamagedImage, std::move(reason)}; }
+ReadFailure damaged(std::string reason) { return {ErrorKind::kDamagedImage, std::move(reason)}; }
 
-MemberFailure readDirectory(std::span<const unsigned char> data, Member& member) {
+ReadFailure readDirectory(std::span<const unsigned char> data, Member& member) {
   const std::size_t end = findEndRecord(data);
   if (end == data.size()) return damaged("no ZIP end record (a truncated archive?)");
   const std::uint64_t disk = readLittleEndian(data, end + 4, 2);
@@ -136,11 +138,11 @@ bool looksLikeArchive(std::span<const unsigned char> data) noexcept {
   return signature == kLocalHeaderSignature || signature == kEndRecordSignature;
 }
 
-MemberFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
-                             std::string& out) {
+ReadFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
+                           std::string& out) {
   out.clear();
   Member member;
-  if (MemberFailure failure = readDirectory(archive, member); !failure.reason.empty()) {
+  if (ReadFailure failure = readDirectory(archive, member); !failure.reason.empty()) {
     return failure;
   }
   if (member.name.ends_with('/')) return damaged("the ZIP archive's only member is a directory");
@@ -175,15 +177,18 @@ MemberFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t
       return damaged("the ZIP member states more bytes than its data can hold");
     }
     // The stated size is within the limit; the buffer is never larger, so a lie stops there.
-    out.resize(size);
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     if (decompressor == nullptr) {
       return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
     }
     std::size_t produced = 0;
-    const libdeflate_result result = libdeflate_deflate_decompress(
-        decompressor.get(), packed.data(), packed.size(), out.data(), out.size(), &produced);
+    libdeflate_result result = LIBDEFLATE_BAD_DATA;
+    fillString(out, size, [&](char* buffer, std::size_t capacity) {
+      result = libdeflate_deflate_decompress(decompressor.get(), packed.data(), packed.size(),
+                                             buffer, capacity, &produced);
+      return result == LIBDEFLATE_SUCCESS ? produced : 0;
+    });
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
       return damaged("the ZIP member decompresses to more than its stated size");
     }

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "banner/result.h"
+#include "read_failure.h"
 
 namespace banner::zip {
 
@@ -13,18 +13,12 @@ namespace banner::zip {
 // end record of an empty archive).
 bool looksLikeArchive(std::span<const unsigned char> data) noexcept;
 
-// A failure of readOnlyMember: its kind (kDamagedImage, kTooLarge or kOutOfMemory) and reason.
-struct MemberFailure {
-  ErrorKind kind = ErrorKind::kDamagedImage;
-  std::string reason;  // empty on success
-};
-
 // Puts the content of the archive's only member into `out`. The archive must
 // hold exactly one member, a file, stored or deflated, unencrypted; its
 // stated size must be at most `maxBytes` and is checked, with its CRC-32,
 // against what comes out. Sizes of ZIP64 members are read from their extra
 // field; a ZIP64 end record (more than 65,535 members) is refused.
-MemberFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
-                             std::string& out);
+ReadFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t maxBytes,
+                           std::string& out);
 
 }  // namespace banner::zip

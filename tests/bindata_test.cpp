@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
+#include "banner/limits.h"
+
 namespace banner {
 namespace {
 
@@ -83,7 +86,7 @@ TEST(BindataRead, ReportsEveryDamagedMemberWithTheQuotedName) {
       {"header checksum", [](Bytes& b) { b[3] = 0x02; }, "gzip header checksum mismatch"},
       {"body cut", [](Bytes& b) { b.erase(b.begin() + 2000, b.end() - 8); },
        "corrupt or truncated deflate data"},
-      {"trailer cut", [](Bytes& b) { b.resize(b.size() - 3); },
+      {"trailer cut", [](Bytes& b) { b.erase(b.end() - 3, b.end()); },
        "gzip length field is larger than the data can hold"},
       {"crc", [](Bytes& b) { b[b.size() - 8] ^= 1; }, "gzip CRC-32 mismatch"},
       {"length short", [](Bytes& b) { b[b.size() - 4] ^= 1; },
@@ -106,6 +109,24 @@ TEST(BindataRead, ReportsEveryDamagedMemberWithTheQuotedName) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message, "Read \"fonts/x.flf\": " + std::string(c.message));
   }
+}
+
+TEST(BindataRead, TrustsTheLengthFieldOnlyUpToTheSizeLimit) {
+  // 20 KB of varied text compresses to enough data that 8 MiB and a byte could come out of it.
+  std::string text;
+  for (std::uint32_t i = 0; text.size() < 20000; ++i) text += std::to_string(i * 2654435761u);
+  const testing::Bytes honest = testing::gzipOf(text);
+  ASSERT_TRUE(bindataRead(honest, "fonts/x.flf").ok());
+  const Result<std::string> overLimit =
+      bindataRead(testing::gzipOf(text, kDefaultMaxTextBytes + 1), "fonts/x.flf");
+  ASSERT_FALSE(overLimit.ok());
+  EXPECT_EQ(overLimit.error().kind, ErrorKind::kTooLarge);
+  EXPECT_EQ(overLimit.error().message,
+            "Read \"fonts/x.flf\": gzip length field states more than a font's text may have");
+  // A length within the limit but short of the text stops the inflate at that length.
+  const Result<std::string> lying = bindataRead(testing::gzipOf(text, 100), "fonts/x.flf");
+  EXPECT_EQ(lying.error().message,
+            "Read \"fonts/x.flf\": gzip member decompresses to more than its length field states");
 }
 
 TEST(BindataRead, AcceptsTheOptionalHeaderFields) {

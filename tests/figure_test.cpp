@@ -145,7 +145,8 @@ TEST(Layout, StrictModeReportsTheFirstOutOfRangeCharacter) {
   }
   EXPECT_TRUE(layout(figureOf(" ~az", f, true)).ok());
   // Characters are examined while rows are built: a font of no rows has none to fail on.
-  const Result<Banner> rowless = layout(figureOf("\x7f", parseFont("none", "").value(), true));
+  const Result<Banner> rowless =
+      layout(figureOf("\x7f", parseFont("none", "").value(), true));
   ASSERT_TRUE(rowless.ok());
   EXPECT_EQ(rowless.value().size(), 0u);
 }

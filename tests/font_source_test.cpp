@@ -3,6 +3,7 @@
 #include "banner/font_source.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +250,11 @@ TEST(FontFile, ReadsWhatIsNotARegularFileWithinTheLimit) {
   EXPECT_EQ(endless.error().message,
             "\"/dev/zero\": more than the limit of 263144 bytes for its text and its wrapping");
   EXPECT_EQ(readFontText("/dev/null").value(), "");
+  // A named pipe that no one writes to reads as empty at once.
+  const TemporaryFolder folder;
+  const std::filesystem::path pipe = folder.path() / "pipe.flf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(readFontText(pipe).value(), "");
 }
 
 struct LookupCase {
@@ -257,11 +263,13 @@ struct LookupCase {
   std::string expected;  // relative to the folder, or empty for "not found"
 };
 
-TEST(FindFontFile, TriesEachFolderWithTheNameAsGivenThenEachExtension) {
+TEST(FindFontFile, TriesTheNameAsGivenThenEachExtensionInEveryFolder) {
   const TemporaryFolder folder;
   folder.write("first/both.flf", kFont);
   folder.write("first/both.tlf", kFont);
   folder.write("first/toilet.tlf", kFont);
+  folder.write("first/either.tlf", kFont);
+  folder.write("second/either.flf", kFont);
   folder.write("first/bare", kFont);
   folder.write("first/bare.flf", kFont);
   folder.write("second/both.flf", kFont);
@@ -276,6 +284,7 @@ TEST(FindFontFile, TriesEachFolderWithTheNameAsGivenThenEachExtension) {
       {"second extension", "toilet", "first/toilet.tlf"},
       {"as given first", "bare", "first/bare"},
       {"a later folder", "later", "second/later.flf"},
+      {"an earlier extension before an earlier folder", "either", "second/either.flf"},
       {"a directory is passed over", "sub", "second/sub.flf"},
       {"only a directory", "onlydir", "first/onlydir"},
       {"no such font", "nothing", ""},

@@ -37,14 +37,17 @@ Result<std::string> fontTextFromMemory(std::string_view name, std::span<const un
 // permission, a failed read).
 Result<std::string> readFontText(const std::filesystem::path& path, const ReadLimits& limits = {});
 
-// Resolves a font or control file name. A name with a '/' is a path (from the
-// current folder unless absolute): it is tried as given, then with each of
-// `extensions` added. Any other name is looked for in each folder of
-// `searchPath` in turn, and in each as given, then with each extension added;
-// the first that exists wins, so an earlier folder wins over a later one.
-// The current folder is searched only if the search path names it (".").
-// A directory is never a match, unless nothing else is found: then the first
-// such is returned, for readFontText to refuse it by name.
+// Resolves a font or control file name as FIGlet does: first the name as
+// given in each folder of `searchPath` in turn, then the name with the first
+// of `extensions` added in each folder, then with the next extension, and so
+// on; the first that exists wins. So "x" finds "x.flf" in a later folder
+// before "x.tlf" in an earlier one. A name with a '/' is a path (from the
+// current folder unless absolute), tried as given and with each extension,
+// without the search path. The current folder is searched only if the search
+// path names it ("."; FIGlet's habit is the font folder, then "."). An
+// extension the name already ends with is not added again. A directory is
+// never a match, unless nothing else is found: then the first such is
+// returned, for readFontText to refuse it by name.
 // Errors: kNotFound, naming the name and where it was looked for.
 Result<std::filesystem::path> findFontFile(
     std::string_view nameOrPath, std::span<const std::filesystem::path> searchPath,
