@@ -26,17 +26,20 @@ struct BannerCase {
   std::optional<std::string> in = std::nullopt;  // standard input, when there are no words
 };
 
+// "Hi" in standard, smushed, as FIGlet 2.2.5 prints it.
+const std::string kHi =
+    " _   _ _ \n"
+    "| | | (_)\n"
+    "| |_| | |\n"
+    "|  _  | |\n"
+    "|_| |_|_|\n"
+    "         \n";
+
 TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
   const FixtureFolder& folder = fixtureFolder();
   const std::string d = folder.path();
   const BannerCase cases[] = {
-      {{"Hi"},
-       " _   _ _ \n"
-       "| | | (_)\n"
-       "| |_| | |\n"
-       "|  _  | |\n"
-       "|_| |_|_|\n"
-       "         \n"},
+      {{"Hi"}, kHi},
       {{"-k", "Hi"},
        " _   _  _ \n"
        "| | | |(_)\n"
@@ -66,19 +69,7 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
        "    /_/ /_/_/   \n"
        "                \n"},
       // Too wide for 12 columns: the second word wraps onto a second block.
-      {{"-w", "12", "Hi", "Hi"},
-       " _   _ _ \n"
-       "| | | (_)\n"
-       "| |_| | |\n"
-       "|  _  | |\n"
-       "|_| |_|_|\n"
-       "         \n"
-       " _   _ _ \n"
-       "| | | (_)\n"
-       "| |_| | |\n"
-       "|  _  | |\n"
-       "|_| |_|_|\n"
-       "         \n"},
+      {{"-w", "12", "Hi", "Hi"}, kHi + kHi},
       {{"-f", "term", "-c", "-w", "11", "ab", "cd"}, "   ab cd\n"},
       {{"-f", "term", "-r", "-w", "6", "abc"}, "  abc\n"},
       {{"-f", "term", "-R", "abc"}, std::string(76, ' ') + "cba\n"},
