@@ -220,6 +220,8 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"-q"}, "figtext: unknown option -q (see figtext --help)\n"},
       {{"-kq", "x"}, "figtext: unknown option -q (see figtext --help)\n"},
       {{"--bogus"}, "figtext: unknown option --bogus (see figtext --help)\n"},
+      {{"-\x1b[2J"}, "figtext: unknown option \"-\\x1b\" (see figtext --help)\n"},
+      {{"--\xff"}, "figtext: unknown option \"--\\xff\" (see figtext --help)\n"},
       {{"-w"}, "figtext: option -w needs a value (see figtext --help)\n"},
       {{"hi", "-f"}, "figtext: option -f needs a value (see figtext --help)\n"},
       {{"--info"}, "figtext: option --info needs a value (see figtext --help)\n"},

@@ -3,9 +3,12 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "text.h"
 
 namespace figtext {
 
@@ -13,7 +16,7 @@ namespace {
 
 // C's atoi as glibc computes it, which FIGlet uses for its numbers: strtol
 // (white space, a sign, digits up to the first other byte, saturating at the
-// range of long), cut to the low 32 bits. So "-w 4294967376" is 80 here as there.
+// range of long), cut to the low 32 bits. So "-w 4294967346" is 50 here as there.
 int atoiLike(std::string_view text) {
   const std::string terminated(text);
   const long value = std::strtol(terminated.c_str(), nullptr, 10);
@@ -56,10 +59,18 @@ banner::Error badOption(std::string message) {
   return {banner::ErrorKind::kInvalidInput, std::move(message) + " (see figtext --help)"};
 }
 
-// The option getopt stopped at, as the user wrote it: "-q", or the long one.
+// The option getopt stopped at, as the user wrote it ("-q", or the long one),
+// quoted with escapes when it holds anything but printable ASCII.
 std::string offendingOption(int code, char** argv, int index) {
-  if (code > 0 && code < kHelpOption) return std::string("-") + static_cast<char>(code);
-  return index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "?";
+  std::string option;
+  if (code > 0 && code < kHelpOption) {
+    option = std::string("-") + static_cast<char>(code);
+  } else {
+    option = index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "?";
+  }
+  const bool plain =
+      std::all_of(option.begin(), option.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  return plain ? option : banner::text::quote(option);
 }
 
 }  // namespace
