@@ -31,7 +31,21 @@ engine_ns=$("$bench" --benchmark_filter='^BM_RenderWrappedAt80/10000$' --benchma
             awk -F, '/_median"?,/ { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000; print t }')
 awk -v f="$figlet_us" -v e="$engine_ns" 'BEGIN {
   printf "10,000 characters, standard, smushed, wrapped at 80:\n"
-  printf "  FIGlet 2.2.5 whole process (median of runs): %10.1f us\n", f
-  printf "  engine render in the library (median):       %10.1f us\n", e / 1000
+  printf "  FIGlet 2.2.5 whole process (median of runs): %12.1f us\n", f
+  printf "  engine render in the library (median):       %12.1f us\n", e / 1000
   printf "  ratio: %.1f (goal: at least 50)\n", f * 1000 / e
 }'
+
+# Instructions under callgrind, which the machine's load does not change: FIGlet's
+# whole process against the engine's render call alone.
+if command -v valgrind > /dev/null; then
+  valgrind --tool=callgrind --callgrind-out-file="$work/figlet.out" \
+    "$peer" -d "$fonts" -f standard < "$work/text" > /dev/null 2> "$work/figlet.log"
+  valgrind --tool=callgrind --callgrind-out-file="$work/engine.out" --collect-atstart=no \
+    "--toggle-collect=banner::render*char32_t*" "$bench" --render-once 2> "$work/engine.log"
+  figlet_ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/figlet.log")
+  engine_ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/engine.log")
+  awk -v f="$figlet_ir" -v e="$engine_ir" 'BEGIN {
+    printf "  instructions: FIGlet %d, engine %d, ratio %.1f\n", f, e, f / e
+  }'
+fi

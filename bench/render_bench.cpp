@@ -1,7 +1,8 @@
 // Benchmarks of the layout engine: growth with the text's length, and one greeting-sized render.
-//   render_bench [--write-text=<file>] [Google Benchmark options]
+//   render_bench [--write-text=<file> | --render-once] [Google Benchmark options]
 // --write-text writes the 10,000-character text of the wrapped benchmark, so that
-// bench/figlet_compare.sh can time FIGlet 2.2.5 on the very same text.
+// bench/figlet_compare.sh can time FIGlet 2.2.5 on the very same text; --render-once
+// renders it once, for counting the render's instructions under callgrind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
         return 1;
       }
       return 0;
+    }
+    if (std::string_view(argv[i]) == "--render-once") {
+      banner::RenderOptions options;
+      options.width = 80;
+      return banner::render(benchText(10000), standard(), options).ok() ? 0 : 1;
     }
     args.push_back(argv[i]);
   }

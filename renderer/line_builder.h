@@ -17,13 +17,14 @@ namespace banner {
 // character and the glyph's first, plus one where the touching pair smushes).
 //
 // Right-to-left lines are kept mirrored, so that a glyph joining on the left is
-// appended like any other; rows() gives them mirrored and the caller turns them
-// round. Every character the line overwrites is logged, so that a word wrap can
-// go back to the line as it was after an earlier glyph (truncateTo) without laying
-// it out again: wrapping costs time in proportion to the text, not to its square.
+// appended like any other; row() gives them mirrored and the caller turns them
+// round. Before each blank that follows a word the line's state is saved, and
+// every character overwritten after that is logged, so that a word wrap can go
+// back to the line as it was at the end of a word (truncateTo) without laying it
+// out again: wrapping costs time in proportion to the text, not to its square.
 class LineBuilder {
  public:
-  // Without `undoable`, truncateTo can only clear the line, and nothing is logged.
+  // Without `undoable`, nothing is saved or logged and truncateTo can only clear.
   LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
               bool undoable);
 
@@ -33,22 +34,36 @@ class LineBuilder {
   // `input` as the character it draws.
   void join(std::size_t overlap, char32_t input);
 
-  std::size_t width() const noexcept { return lengths_.front(); }
-  std::size_t height() const noexcept { return lengths_.size(); }
+  std::size_t width() const noexcept { return rows_.front().length; }
+  std::size_t height() const noexcept { return rows_.size(); }
   // The width of the glyph last measured.
   std::size_t pendingWidth() const noexcept { return glyphWidth_; }
   // The characters joined so far, in input order.
   std::u32string_view input() const noexcept { return input_; }
-  // The line as it was after its first `characters` characters.
-  void truncateTo(std::size_t characters);
-  void clear() { truncateTo(0); }
+  // Goes back to the line as it was after its first `characters` characters, where
+  // the next one was a blank after a word. False, with the line unchanged, for any
+  // other length: the caller then lays the characters out again.
+  bool truncateTo(std::size_t characters);
+  void clear();
 
   // Row `r`, mirrored when printing right to left.
   std::u32string_view row(std::size_t r) const noexcept {
-    return std::u32string_view(cells_.data() + r * stride_, lengths_[r]);
+    return std::u32string_view(cells_.data() + r * stride_, rows_[r].length);
   }
 
  private:
+  struct RowState {
+    std::uint32_t length;
+    std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
+  };
+  // A row of the glyph being joined (mirrored if need be), with its blank ends:
+  // `leading` on the side that joins the line, `trailing` on the other.
+  struct GlyphRow {
+    const char32_t* cells;
+    std::uint32_t size;
+    std::uint32_t leading;
+    std::uint32_t trailing;
+  };
   // A character overwritten; or, with kInserted, `column` characters put before the row.
   struct Overwrite {
     std::uint32_t row;
@@ -56,38 +71,40 @@ class LineBuilder {
     char32_t previous;
   };
   static constexpr char32_t kInserted = 0xFFFFFFFE;
-  struct Joined {
-    std::size_t overwrites;     // log size before it joined
-    std::size_t previousWidth;  // the glyph width before it
+  // The line before its character number `characters` joined; its rows' states are
+  // `height` entries of savedRows_ from savedAt.
+  struct Snapshot {
+    std::size_t characters;
+    std::size_t overwrites;  // log size then
+    std::size_t previousWidth;
+    std::size_t savedAt;
   };
 
   char32_t pair(char32_t lineChar, char32_t glyphChar) const noexcept;
-
-  smush::Horizontal settings_;
-  bool rightToLeft_;
-  bool undoable_;
   // Makes every row able to take `extra` more characters.
   void reserveColumns(std::size_t extra);
   char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
+  smush::Horizontal settings_;
+  bool rightToLeft_;
+  bool undoable_;
+
   // The rows, `stride_` characters apart in one buffer, so that joining a glyph
-  // touches no allocator; `lengths_` says how much of each is used.
+  // touches no allocator; rows_ says how much of each is used.
   std::vector<char32_t> cells_;
   std::size_t stride_ = 0;
   std::size_t longest_ = 0;  // no row has been longer since the buffer was sized
-  std::vector<std::uint32_t> lengths_;
-  std::vector<std::uint32_t> visibleEnds_;      // per row, one past its last visible character
-  std::vector<std::u32string_view> glyphRows_;  // the glyph being joined, mirrored if need be
-  std::vector<std::uint32_t> glyphLeading_;     // its blank columns on the side that joins
-  std::vector<std::uint32_t> glyphTrailing_;    // and on the other side
-  std::vector<std::u32string> mirrored_;        // storage for mirrored glyph rows
+  std::vector<RowState> rows_;
+
+  std::vector<GlyphRow> glyph_;
+  std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
   std::size_t glyphWidest_ = 0;  // its longest row
   std::size_t previousWidth_ = 0;
+
   std::u32string input_;
-  std::vector<Joined> joined_;
-  // Per joined character, before it joined: `height` row lengths, then `height` visible ends.
-  std::vector<std::uint32_t> rowLengths_;
+  std::vector<Snapshot> snapshots_;
+  std::vector<RowState> savedRows_;
   std::vector<Overwrite> log_;
 };
 

@@ -137,8 +137,9 @@ struct Typesetter::State {
   std::size_t delivered = 0;
   std::vector<std::u32string> block;
   std::vector<std::u32string> stacked;
-  std::u32string turned;   // a right-to-left row the right way round
-  std::u32string carried;  // a wrapped line's last word, to lay out again
+  std::u32string turned;    // a right-to-left row the right way round
+  std::u32string carried;   // a wrapped line's last word, to lay out again
+  std::u32string replayed;  // the rest of it, in the rare case it must be laid out again
 
   const Glyph* glyphFor(char32_t c) const noexcept {
     const Glyph* g = font->find(c);
@@ -236,7 +237,13 @@ struct Typesetter::State {
       if (blankSeen && c != U' ') break;
     }
     carried.assign(input.substr(static_cast<std::size_t>(lastBlank + 1)));
-    line.truncateTo(static_cast<std::size_t>(i + 1));
+    const std::size_t kept = static_cast<std::size_t>(i + 1);
+    if (!line.truncateTo(kept)) {
+      // Not a length the line saved: lay the kept characters out again.
+      replayed.assign(input.substr(0, kept));
+      line.clear();
+      for (const char32_t c : replayed) tryJoin(c);
+    }
     printLine();
     for (const char32_t c : carried) tryJoin(c);
   }

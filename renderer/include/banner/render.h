@@ -96,6 +96,7 @@ struct RenderOptions {
 //   typesetter.finish(rows);                      // and the second's
 class Typesetter {
  public:
+  // `font` is borrowed: it must outlive the typesetter.
   Typesetter(const FigFont& font, RenderOptions options);
   ~Typesetter();
   Typesetter(Typesetter&&) noexcept;
