@@ -19,7 +19,7 @@ RUN_PACKAGES := cmake make g++ libdeflate-dev unicode-data
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 # g++-11, git and pkgconf for the consumer projects (the oldest GCC, FetchContent, pkg-config).
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace \
-                 g++-11 git pkgconf
+                 g++-11 git pkgconf bsdutils chromium
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind time
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.
@@ -77,8 +77,11 @@ bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/banner_bench
+	./build/bench/bench/render_bench
+	./bench/figlet_compare.sh build/bench
 	./bench/whole_process.sh build/bench/app/hello-world
 	./bench/whole_process.sh build/bench/bench/hello-world-dynamic
+	./bench/figtext_process.sh build/bench/app/hello-world build/bench/app/figtext/figtext
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

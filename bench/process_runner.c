@@ -1,7 +1,7 @@
 /* Runs two programs many times, alternating so that both meet the same machine
  * load, with standard output on /dev/null. Prints, for each, the median wall
  * time in microseconds and the largest peak resident set in KiB.
- *   process_runner <runs> <program A> <program B> */
+ *   process_runner <runs> <program A> <program B> [arguments of B...] */
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -19,8 +19,8 @@ static int compare(const void* a, const void* b) {
 }
 
 /* Runs `program` once; returns its wall time in microseconds, or -1 on failure. */
-static double runOnce(char* program, posix_spawn_file_actions_t* actions, long* peak) {
-  char* argv[] = {program, NULL};
+static double runOnce(char** argv, posix_spawn_file_actions_t* actions, long* peak) {
+  char* program = argv[0];
   struct timespec start, end;
   clock_gettime(CLOCK_MONOTONIC, &start);
   pid_t pid;
@@ -34,10 +34,13 @@ static double runOnce(char* program, posix_spawn_file_actions_t* actions, long* 
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: process_runner <runs> <program A> <program B>\n");
+  if (argc < 4) {
+    fprintf(stderr, "usage: process_runner <runs> <program A> <program B> [arguments of B...]\n");
     return 2;
   }
+  /* A runs alone; B with the arguments that follow it, argv's own NULL ending them. */
+  char* programA[] = {argv[2], NULL};
+  char** programs[2] = {programA, &argv[3]};
   const int runs = atoi(argv[1]);
   double* times[2] = {calloc((size_t)runs, sizeof(double)), calloc((size_t)runs, sizeof(double))};
   long peak[2] = {0, 0};
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 2; ++p) {
       /* Alternate which goes first, so neither always follows the other. */
       const int which = (i & 1) ? 1 - p : p;
-      times[which][i] = runOnce(argv[2 + which], &actions, &peak[which]);
+      times[which][i] = runOnce(programs[which], &actions, &peak[which]);
       if (times[which][i] < 0) return 1;
     }
   }

@@ -25,10 +25,13 @@ if(BANNER_DEBIAN_LAYOUT AND BANNER_INSTALL)
     VERBATIM)
   add_custom_target(banner_debian_docs ALL DEPENDS "${debian_docs}/copyright")
   install(FILES "${debian_docs}/copyright" "${debian_docs}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # The greeting is linked statically on purpose: it starts faster (see the README).
+  # The greeting and figtext are linked statically on purpose: they start faster (see the README).
   if(TARGET hello-world AND BANNER_STATIC_EXE)
-    file(WRITE "${debian_docs}/lintian-overrides"
-         "${PROJECT_NAME}: statically-linked-binary [usr/bin/hello-world]\n")
+    set(overrides "${PROJECT_NAME}: statically-linked-binary [usr/bin/hello-world]\n")
+    if(TARGET figtext)
+      string(APPEND overrides "${PROJECT_NAME}: statically-linked-binary [usr/bin/figtext]\n")
+    endif()
+    file(WRITE "${debian_docs}/lintian-overrides" "${overrides}")
     install(FILES "${debian_docs}/lintian-overrides" DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
             RENAME ${PROJECT_NAME})
   endif()

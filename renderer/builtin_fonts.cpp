@@ -50,4 +50,13 @@ std::vector<std::string_view> builtinFontNames() {
   return names;
 }
 
+bool isBuiltinFont(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string key = storeKey(name);
+  const std::span<const StoreEntry> entries = storeEntries();
+  const auto entry = std::ranges::lower_bound(entries, std::string_view(key), {}, &StoreEntry::key);
+  // The clean-up folds "a/../standard" into a key of its own: only the plain name counts.
+  return entry != entries.end() && entry->key == key && entry->fontName == name;
+}
+
 }  // namespace banner

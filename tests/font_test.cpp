@@ -201,7 +201,13 @@ TEST(BuiltinFontNames, AreTheCatalogueInByteOrder) {
   EXPECT_NE(std::ranges::find(names, "3-d"), names.end());
   for (const std::string_view name : names) {
     SCOPED_TRACE(name);
+    EXPECT_TRUE(isBuiltinFont(name));
     EXPECT_TRUE(loadFont(name).ok());
+  }
+  // Only a plain name counts, though loadFont cleans a path up into a store key.
+  for (const std::string_view other : {"", "Standard", "fonts/standard", "x/../standard",
+                                       "standard.flf", "standard/"}) {
+    EXPECT_FALSE(isBuiltinFont(other)) << other;
   }
 }
 

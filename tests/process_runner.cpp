@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 namespace banner::testing {
 
@@ -60,6 +61,14 @@ RunResult run(const RunOptions& options) {
   Prepared out = prepare(options.out);
   Prepared err = prepare(options.err);
   const bool packets = options.out == Stream::kPacketPipe;
+  int inEnds[2] = {-1, -1};
+  if (options.in) {
+    if (pipe2(inEnds, O_CLOEXEC) != 0) std::abort();
+    // Written between reads of the child's output, so a full pipe must not block the runner.
+    fcntl(inEnds[1], F_SETFL, O_NONBLOCK);
+    // A child that stops reading must not end the test process by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
 
   const pid_t child = fork();
   if (child == 0) {
@@ -69,6 +78,11 @@ RunResult run(const RunOptions& options) {
     if (options.sigpipe == PipeSignal::kBlocked) sigaddset(&mask, SIGPIPE);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (options.closeStdin) close(STDIN_FILENO);
+    if (options.in && dup2(inEnds[0], STDIN_FILENO) < 0) _exit(127);
+    for (const std::string& setting : options.env) {
+      const std::size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     // Put the streams in place; dup2 clears close-on-exec on the copies.
     for (const auto& [prepared, fd] :
          {std::pair{&out, STDOUT_FILENO}, std::pair{&err, STDERR_FILENO}}) {
@@ -87,6 +101,13 @@ RunResult run(const RunOptions& options) {
   for (Prepared* prepared : {&out, &err}) {
     if (prepared->childFd >= 0) close(prepared->childFd);
   }
+  if (options.in) close(inEnds[0]);
+  std::string_view toWrite = options.in ? std::string_view(*options.in) : std::string_view();
+  int inFd = inEnds[1];
+  if (inFd >= 0 && toWrite.empty()) {
+    close(inFd);
+    inFd = -1;
+  }
 
   RunResult result;
   result.prefilled = out.prefill.size();
@@ -98,13 +119,22 @@ RunResult run(const RunOptions& options) {
     }
     reaped = true;
   }
-  pollfd fds[2] = {{out.parentFd, POLLIN, 0}, {err.parentFd, POLLIN, 0}};
+  pollfd fds[3] = {{out.parentFd, POLLIN, 0}, {err.parentFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = (out.parentFd >= 0) + (err.parentFd >= 0);
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
+  while (open > 0 || fds[2].fd >= 0) {
+    if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t written = write(fds[2].fd, toWrite.data(), toWrite.size());
+      if (written > 0) toWrite.remove_prefix(static_cast<std::size_t>(written));
+      const bool tryAgain = written < 0 && (errno == EAGAIN || errno == EINTR);
+      if ((written <= 0 && !tryAgain) || toWrite.empty()) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;

@@ -1,6 +1,7 @@
 // Runs a built executable with chosen standard streams and SIGPIPE state, and records what it did.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,15 @@ enum class Stream {
 enum class PipeSignal { kDefault, kIgnored, kBlocked };
 
 struct RunOptions {
-  std::vector<std::string> argv;  // argv[0] is the executable's path
+  std::vector<std::string> argv = {};  // argv[0] is the executable's path
   Stream out = Stream::kPipe;
   Stream err = Stream::kPipe;
   PipeSignal sigpipe = PipeSignal::kDefault;
   bool closeStdin = false;
+  // Written to a pipe that is standard input, then closed; not with out = kFullNonBlocking,
+  // whose pipe is read only once the program has ended.
+  std::optional<std::string> in = std::nullopt;
+  std::vector<std::string> env = {};  // "NAME=value" settings added to the environment
 };
 
 struct RunResult {

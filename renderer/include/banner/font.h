@@ -142,4 +142,7 @@ BANNER_EXPORT font newFont(std::string_view name);
 // The names of the built-in fonts, in byte order ("banner", "big", ...).
 BANNER_EXPORT std::vector<std::string_view> builtinFontNames();
 
+// True when the store holds a font of that name; looks it up without loading it.
+BANNER_EXPORT bool isBuiltinFont(std::string_view name);
+
 }  // namespace banner

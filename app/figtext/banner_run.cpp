@@ -1,0 +1,180 @@
+// Lays out the text, or standard input line by line, writing each banner when it is done.
+#include "banner_run.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace figtext {
+
+namespace {
+
+banner::HorizontalLayout horizontalOf(LayoutChoice::Mode mode) {
+  switch (mode) {
+    case LayoutChoice::Mode::kFontDefault:
+      return banner::HorizontalLayout::kFontDefault;
+    case LayoutChoice::Mode::kFullWidth:
+      return banner::HorizontalLayout::kFullWidth;
+    case LayoutChoice::Mode::kFitting:
+      return banner::HorizontalLayout::kFitting;
+    case LayoutChoice::Mode::kSmushing:
+      return banner::HorizontalLayout::kCustomRules;
+    case LayoutChoice::Mode::kForceSmushing:
+      return banner::HorizontalLayout::kSmushing;
+  }
+  return banner::HorizontalLayout::kFontDefault;
+}
+
+banner::Justification justificationOf(Justification justification) {
+  switch (justification) {
+    case Justification::kFontDefault:
+      return banner::Justification::kAuto;
+    case Justification::kLeft:
+      return banner::Justification::kLeft;
+    case Justification::kCenter:
+      return banner::Justification::kCentre;
+    case Justification::kRight:
+      return banner::Justification::kRight;
+  }
+  return banner::Justification::kAuto;
+}
+
+banner::Direction directionOf(Direction direction) {
+  switch (direction) {
+    case Direction::kFontDefault:
+      return banner::Direction::kFont;
+    case Direction::kLeftToRight:
+      return banner::Direction::kLeftToRight;
+    case Direction::kRightToLeft:
+      return banner::Direction::kRightToLeft;
+  }
+  return banner::Direction::kFont;
+}
+
+// Lays out one piece of input, then writes whatever rows are finished as one block.
+class BannerWriter {
+ public:
+  BannerWriter(const banner::FigFont& font, std::span<const banner::ControlFile> controls,
+               const banner::RenderOptions& options, Output& out)
+      : typesetter_(font, options), controls_(controls), out_(out) {}
+
+  // Lays out `bytes`, each line decoded on its own (so that how the input is
+  // read into lines cannot change what a shift or escape sequence means), then
+  // writes the finished rows as one block.
+  Outcome add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t feed = bytes.find('\n');
+      const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
+      const std::u32string codes = banner::decodeInput(bytes.substr(0, length), controls_);
+      banner::Result<std::size_t> added = typesetter_.add(codes, rows_);
+      if (!added.ok()) return std::move(added).error();
+      bytes.remove_prefix(length);
+    }
+    return flush();
+  }
+
+  Outcome finish() {
+    banner::Result<std::size_t> added = typesetter_.finish(rows_);
+    if (!added.ok()) return std::move(added).error();
+    return flush();
+  }
+
+ private:
+  Outcome flush() {
+    if (rows_.empty()) return Done{};
+    block_.clear();
+    for (const std::string& row : rows_) {
+      block_ += row;
+      block_ += '\n';
+    }
+    rows_.clear();
+    return out_.write(block_);
+  }
+
+  banner::Typesetter typesetter_;
+  std::span<const banner::ControlFile> controls_;
+  Output& out_;
+  std::vector<std::string> rows_;
+  std::string block_;
+};
+
+// Where an over-long pending line may be cut: after its last blank, else
+// before the last byte that does not continue a UTF-8 sequence.
+std::size_t cutPoint(std::string_view pending) {
+  const std::size_t blank = pending.find_last_of(' ');
+  if (blank != std::string_view::npos) return blank + 1;
+  std::size_t cut = pending.size();
+  while (cut > 1 && (static_cast<unsigned char>(pending[cut - 1]) & 0xC0) == 0x80) --cut;
+  return cut > 1 ? cut - 1 : pending.size();
+}
+
+}  // namespace
+
+banner::RenderOptions renderOptionsOf(const CommandLine& line) {
+  banner::RenderOptions options;
+  options.horizontal = horizontalOf(line.layout.mode);
+  options.horizontalRules = line.layout.rules;
+  options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
+  options.justification = justificationOf(line.justification);
+  options.direction = directionOf(line.direction);
+  options.paragraphMode = line.paragraphs;
+  return options;
+}
+
+Outcome writeBanner(std::string_view text, const banner::FigFont& font,
+                    std::span<const banner::ControlFile> controls,
+                    const banner::RenderOptions& options, Output& out) {
+  BannerWriter writer(font, controls, options, out);
+  Outcome written = writer.add(text);
+  if (!written.ok()) return written;
+  return writer.finish();
+}
+
+Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
+                            std::span<const banner::ControlFile> controls,
+                            const banner::RenderOptions& options, Output& out) {
+  BannerWriter writer(font, controls, options, out);
+  std::string pending;
+  char buffer[16 * 1024];
+  while (true) {
+    const ssize_t got = ::read(inFd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking standard input (left so by a shell or a parent): wait for it.
+      pollfd ready{inFd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (got < 0) {
+      return banner::Error{banner::ErrorKind::kUnreadableFile,
+                           std::string("read error on standard input: ") + std::strerror(errno)};
+    }
+    if (got == 0) break;
+    pending.append(buffer, static_cast<std::size_t>(got));
+    // Everything up to the last line feed is whole lines: lay them out now.
+    const std::size_t lastFeed = pending.rfind('\n');
+    if (lastFeed != std::string::npos) {
+      Outcome written = writer.add(std::string_view(pending).substr(0, lastFeed + 1));
+      if (!written.ok()) return written;
+      pending.erase(0, lastFeed + 1);
+    }
+    while (pending.size() > kMaxPendingInputBytes) {
+      const std::size_t cut = cutPoint(std::string_view(pending).substr(0, kMaxPendingInputBytes));
+      Outcome written = writer.add(std::string_view(pending).substr(0, cut));
+      if (!written.ok()) return written;
+      pending.erase(0, cut);
+    }
+  }
+  if (!pending.empty()) {
+    Outcome written = writer.add(pending);
+    if (!written.ok()) return written;
+  }
+  return writer.finish();
+}
+
+}  // namespace figtext

@@ -1,0 +1,43 @@
+// Lays out the text, or standard input line by line, writing each banner when it is done.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "banner/control_file.h"
+#include "banner/figfont.h"
+#include "banner/render.h"
+#include "command_line.h"
+#include "outcome.h"
+#include "output.h"
+
+namespace figtext {
+
+// The widest output laid out: a larger -w counts as this. The engine holds a
+// line's rows while it grows, so a width of 2^31 and a long line in a tall font
+// could take gigabytes; at this width a row holds at most 65,535 columns, some
+// 300 MB for the tallest font the reader takes (1,024 rows) and under 4 MB for
+// real ones. FIGlet's output differs only for lines wider than that.
+inline constexpr int kMaxLayoutWidth = 65536;
+
+// The engine's options for the command's width, layout, justification, direction and paragraphs.
+banner::RenderOptions renderOptionsOf(const CommandLine& line);
+
+// The most bytes of one input line held before part of it is laid out: a line
+// without a line feed (a stream of gigabytes, say) is laid out in pieces cut
+// after a blank, or anywhere outside a UTF-8 sequence when it has none, so
+// memory stays bounded. A font's width limits what one row can show long before.
+inline constexpr std::size_t kMaxPendingInputBytes = 64 * 1024;
+
+// Lays out `text` and writes its rows in one block.
+Outcome writeBanner(std::string_view text, const banner::FigFont& font,
+                    std::span<const banner::ControlFile> controls,
+                    const banner::RenderOptions& options, Output& out);
+
+// Reads `inFd` to its end, laying out and writing each line's rows before the
+// next read, so that a banner appears as soon as its line is complete.
+Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
+                            std::span<const banner::ControlFile> controls,
+                            const banner::RenderOptions& options, Output& out);
+
+}  // namespace figtext

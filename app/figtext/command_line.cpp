@@ -1,0 +1,227 @@
+// Reads figtext's command line with getopt_long, giving each option FIGlet's meaning.
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "quoting.h"
+
+namespace figtext {
+
+namespace {
+
+// C's atoi as glibc computes it, which FIGlet uses for its numbers: strtol
+// (white space, a sign, digits up to the first other byte, saturating at the
+// range of long), cut to the low 32 bits. So "-w 4294967346" is 50 here as there.
+int atoiLike(std::string_view text) {
+  const std::string terminated(text);
+  const long value = std::strtol(terminated.c_str(), nullptr, 10);
+  return static_cast<int>(static_cast<std::uint32_t>(static_cast<unsigned long>(value)));
+}
+
+// -m N as FIGlet reads it: below -1 the font's own layout, -1 full width,
+// 0 fitting, anything else smushing by the rules in its low six bits.
+LayoutChoice layoutOfMode(int mode) {
+  if (mode < -1) return {LayoutChoice::Mode::kFontDefault, 0};
+  if (mode == -1) return {LayoutChoice::Mode::kFullWidth, 0};
+  if (mode == 0) return {LayoutChoice::Mode::kFitting, 0};
+  return {LayoutChoice::Mode::kSmushing, static_cast<unsigned>(mode) & 63u};
+}
+
+// The long options only figtext has; their values are past the range of the short ones.
+enum LongOption : int {
+  kHelpOption = 256,
+  kVersionOption,
+  kListOption,
+  kGalleryOption,
+  kInfoOption,
+  kFormatOption,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {"list", no_argument, nullptr, kListOption},
+    {"gallery", no_argument, nullptr, kGalleryOption},
+    {"info", required_argument, nullptr, kInfoOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The leading ':' makes getopt report a missing value as ':' and print nothing itself.
+constexpr const char* kShortOptions = ":cklnoprstvxDELNRSWXhf:d:w:m:C:I:";
+
+banner::Error badOption(std::string message) {
+  return {banner::ErrorKind::kInvalidInput, std::move(message) + " (see figtext --help)"};
+}
+
+// The option getopt stopped at, as the user wrote it ("-q", or the long one),
+// quoted with escapes when it holds anything but printable ASCII.
+std::string offendingOption(int code, char** argv, int index) {
+  std::string option;
+  if (code > 0 && code < kHelpOption) {
+    option = std::string("-") + static_cast<char>(code);
+  } else {
+    option = index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "?";
+  }
+  const bool plain =
+      std::all_of(option.begin(), option.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  return plain ? option : banner::text::quote(option);
+}
+
+}  // namespace
+
+std::string joinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i != 0) text += ' ';
+    text += words[i];
+  }
+  return text;
+}
+
+banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
+                                             const Surroundings& surroundings) {
+  CommandLine line;
+  line.fontDirectory = surroundings.fontDirectoryFromEnvironment.empty()
+                           ? std::string(surroundings.defaultFontDirectory)
+                           : std::string(surroundings.fontDirectoryFromEnvironment);
+  bool help = false;
+  Task extra = Task::kBanner;
+
+  opterr = 0;
+  optind = 0;  // 0 also resets glibc's scanning state, for a second call in one process
+  while (true) {
+    const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (code == -1) break;
+    const std::string_view value = optarg != nullptr ? optarg : "";
+    switch (code) {
+      case 'c':
+        line.justification = Justification::kCenter;
+        break;
+      case 'l':
+        line.justification = Justification::kLeft;
+        break;
+      case 'r':
+        line.justification = Justification::kRight;
+        break;
+      case 'x':
+        line.justification = Justification::kFontDefault;
+        break;
+      case 'k':
+        line.layout = {LayoutChoice::Mode::kFitting, 0};
+        break;
+      case 'W':
+        line.layout = {LayoutChoice::Mode::kFullWidth, 0};
+        break;
+      case 'S':
+        line.layout = {LayoutChoice::Mode::kForceSmushing, 0};
+        break;
+      case 's':
+        line.layout = {LayoutChoice::Mode::kFontDefault, 0};
+        break;
+      case 'o':
+        line.layout = {LayoutChoice::Mode::kSmushing, 0};
+        break;
+      case 'm':
+        line.layout = layoutOfMode(atoiLike(value));
+        break;
+      case 'L':
+        line.direction = Direction::kLeftToRight;
+        break;
+      case 'R':
+        line.direction = Direction::kRightToLeft;
+        break;
+      case 'X':
+        line.direction = Direction::kFontDefault;
+        break;
+      case 'p':
+        line.paragraphs = true;
+        break;
+      case 'n':
+        line.paragraphs = false;
+        break;
+      case 'D':
+        line.german = true;
+        break;
+      case 'E':
+        line.german = false;
+        break;
+      case 'C':
+        line.controls.push_back({false, std::string(value)});
+        break;
+      case 'N':
+        line.controls.push_back({true, {}});
+        break;
+      case 'f':
+        line.font = value;
+        break;
+      case 'd':
+        line.fontDirectory = value;
+        break;
+      case 'w': {
+        // FIGlet keeps the width it had when the number is not positive.
+        const int width = atoiLike(value);
+        if (width > 0) line.width = width;
+        break;
+      }
+      case 't': {
+        const int columns = surroundings.terminalColumns ? surroundings.terminalColumns() : 0;
+        if (columns > 0) line.width = columns;
+        break;
+      }
+      case 'I':
+        line.infoCode = atoiLike(value);
+        break;
+      case 'v':
+      case kVersionOption:
+        line.infoCode = 0;
+        break;
+      case 'h':
+      case kHelpOption:
+        help = true;
+        break;
+      case kListOption:
+        extra = Task::kList;
+        break;
+      case kGalleryOption:
+        extra = Task::kGallery;
+        break;
+      case kInfoOption:
+        extra = Task::kFontInfo;
+        line.infoFont = value;
+        break;
+      case kFormatOption:
+        if (value == "text") {
+          line.format = OutputFormat::kText;
+        } else if (value == "html") {
+          line.format = OutputFormat::kHtml;
+        } else {
+          return badOption("unknown format \"" + std::string(value) +
+                           "\" for --format: text or html");
+        }
+        break;
+      case ':':
+        return badOption("option " + offendingOption(optopt, argv, optind) + " needs a value");
+      default:
+        return badOption("unknown option " + offendingOption(optopt, argv, optind));
+    }
+  }
+  for (int i = optind; i < argc; ++i) line.words.emplace_back(argv[i]);
+
+  // FIGlet's -I (and -v) print and end before anything is laid out; help comes first of all.
+  if (help) {
+    line.task = Task::kHelp;
+  } else if (line.infoCode >= 0) {
+    line.task = Task::kInfoCode;
+  } else {
+    line.task = extra;
+  }
+  return line;
+}
+
+}  // namespace figtext

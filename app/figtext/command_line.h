@@ -1,0 +1,77 @@
+// figtext's command line: what each option asks for, read with FIGlet's meanings.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banner/result.h"
+
+namespace figtext {
+
+// How glyphs are put side by side: the font's own choice unless an option says otherwise.
+struct LayoutChoice {
+  enum class Mode {
+    kFontDefault,    // -s, or -m below -1
+    kFullWidth,      // -W, -m -1
+    kFitting,        // -k, -m 0
+    kSmushing,       // -o (rules 0: universal), -m N (rules N & 63)
+    kForceSmushing,  // -S: smushing with the font's own rules
+  };
+  Mode mode = Mode::kFontDefault;
+  unsigned rules = 0;  // the horizontal smushing rules of kSmushing, 1 to 32 added up
+
+  friend bool operator==(const LayoutChoice&, const LayoutChoice&) = default;
+};
+
+enum class Justification { kFontDefault, kLeft, kCenter, kRight };  // -x -l -c -r
+enum class Direction { kFontDefault, kLeftToRight, kRightToLeft };  // -X -L -R
+enum class OutputFormat { kText, kHtml };
+
+// What the run is for: a banner of the text, or one of the extras that print something else.
+enum class Task { kBanner, kInfoCode, kHelp, kList, kGallery, kFontInfo };
+
+// Each control file, or the -N that clears the list so far, in the order given.
+struct ControlStep {
+  bool clear = false;  // -N
+  std::string name;    // -C name
+};
+
+struct CommandLine {
+  Task task = Task::kBanner;
+  std::string font = "standard";  // -f: a built-in name, a name along the search path, or a path
+  std::string fontDirectory;      // -d, else FIGLET_FONTDIR, else the compiled-in folder
+  int width = 80;                 // -w, -t
+  LayoutChoice layout;
+  Justification justification = Justification::kFontDefault;
+  Direction direction = Direction::kFontDefault;
+  bool paragraphs = false;            // -p (on) and -n (off)
+  bool german = false;                // -D (on) and -E (off)
+  std::vector<ControlStep> controls;  // -C and -N
+  int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
+  OutputFormat format = OutputFormat::kText;
+  std::string infoFont;  // --info FONT
+  // The words of the text, joined by single spaces when laid out; no words
+  // (and no --gallery) means standard input is read line by line.
+  std::vector<std::string> words;
+};
+
+// What parsing needs from the process's surroundings, passed in so that the
+// parser itself reads no global state beyond getopt's own.
+struct Surroundings {
+  std::string_view fontDirectoryFromEnvironment;  // FIGLET_FONTDIR, empty when unset
+  std::string_view defaultFontDirectory;          // the compiled-in folder
+  int (*terminalColumns)() = nullptr;             // the terminal's width, 0 when unknown
+};
+
+// Reads argv with getopt_long (POSIX short options permuted as glibc does,
+// plus the long ones). Later options override earlier ones, as in FIGlet; the
+// numbers of -w, -m and -I are read as glibc's atoi reads them, so that FIGlet's
+// scripts keep their meaning. Errors: kInvalidInput naming the option.
+banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
+                                             const Surroundings& surroundings);
+
+// The words joined by single spaces, as FIGlet joins its arguments.
+std::string joinWords(const std::vector<std::string>& words);
+
+}  // namespace figtext

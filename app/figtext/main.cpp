@@ -1,0 +1,38 @@
+// figtext's entry: reads the command line, runs it, and maps how it ended to the exit status.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "command_line.h"
+#include "output.h"
+#include "run.h"
+#include "terminal_width.h"
+
+namespace {
+
+// The one place a run's end becomes the process's: 0 when done; otherwise the
+// error's message, once, on standard error, and 1. (A reader of standard
+// output that has gone ends the process by SIGPIPE inside Output instead.)
+int exitStatus(const figtext::Outcome& outcome) {
+  if (outcome.ok()) return EXIT_SUCCESS;
+  const std::string message = "figtext: " + outcome.error().message + "\n";
+  // Best effort: nothing is left to tell about a standard error that fails,
+  // and a standard error whose reader has gone must not change the status.
+  std::signal(SIGPIPE, SIG_IGN);
+  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* fontDirectory = std::getenv("FIGLET_FONTDIR");
+  const figtext::Surroundings surroundings{fontDirectory != nullptr ? fontDirectory : "",
+                                           FIGTEXT_FONT_DIR, &figtext::terminalColumns};
+  banner::Result<figtext::CommandLine> commandLine =
+      figtext::parseCommandLine(argc, argv, surroundings);
+  if (!commandLine.ok()) return exitStatus(banner::Error(std::move(commandLine).error()));
+  return exitStatus(figtext::run(*commandLine, STDIN_FILENO, STDOUT_FILENO));
+}

@@ -1,0 +1,49 @@
+// figtext's standard output: a write per block; a broken pipe ends it, other failures are errors.
+#include "output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "html_page.h"
+#include "process.h"
+
+namespace figtext {
+
+Outcome Output::writeRaw(std::string_view bytes) {
+  if (failed_) return Done{};  // the failure was reported once already
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EPIPE) banner::process::dieOfBrokenPipe();
+    if (written <= 0) {
+      failed_ = true;
+      const char* reason = written < 0 ? std::strerror(errno) : "nothing was written";
+      return banner::Error{banner::ErrorKind::kUnreadableFile,
+                           std::string("write error: ") + reason};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return Done{};
+}
+
+Outcome Output::write(std::string_view block) {
+  if (form_ == Form::kText) return writeRaw(block);
+  buffer_.clear();
+  if (!started_) buffer_ += html::pageStart();
+  started_ = true;
+  html::appendEscaped(buffer_, block);
+  return writeRaw(buffer_);
+}
+
+Outcome Output::finish() {
+  if (form_ == Form::kText) return Done{};
+  buffer_.clear();
+  if (!started_) buffer_ += html::pageStart();
+  started_ = true;
+  buffer_ += html::pageEnd();
+  return writeRaw(buffer_);
+}
+
+}  // namespace figtext

@@ -1,0 +1,13 @@
+// Runs a parsed figtext command: the banners of the text or of the input, or an extra.
+#pragma once
+
+#include "command_line.h"
+#include "outcome.h"
+
+namespace figtext {
+
+// Reads standard input from `inFd` (when the command has no words) and writes
+// to `outFd`. Errors carry the message that figtext prints after "figtext: ".
+Outcome run(const CommandLine& line, int inFd, int outFd);
+
+}  // namespace figtext

@@ -1,0 +1,72 @@
+// The texts figtext prints about itself: --help, and the version that -v and -I 0 show.
+#include "usage.h"
+
+namespace figtext {
+
+namespace {
+
+#define FIGTEXT_USAGE                                                    \
+  "Usage: figtext [ -cklnoprstvxDELNRSWX ] [ -d fontdirectory ]\n"       \
+  "               [ -f fontfile ] [ -m smushmode ] [ -w outputwidth ]\n" \
+  "               [ -C controlfile ] [ -I infocode ] [ message ]\n"
+
+}  // namespace
+
+std::string_view usageLines() noexcept { return FIGTEXT_USAGE; }
+
+std::string_view versionText() noexcept {
+  return "figtext " FIGTEXT_VERSION
+         ": large letters from FIGfont fonts, with the options and output of FIGlet 2.2.5\n"
+         "\n" FIGTEXT_USAGE;
+}
+
+std::string_view helpText() noexcept {
+  return FIGTEXT_USAGE
+      "\n"
+      "Prints the message, or each line of standard input when there is none, in large\n"
+      "letters made of ordinary characters.\n"
+      "\n"
+      "Font\n"
+      "  -f FONT      a built-in font; else a font file in the font folder or the\n"
+      "               current one (.flf or .tlf may be left out); or a path\n"
+      "  -d DIR       the font folder (default $FIGLET_FONTDIR, else\n"
+      "               " FIGTEXT_FONT_DIR ")\n"
+      "  -C FILE      apply a control file (.flc) to the input; several apply in turn\n"
+      "  -N           forget the control files given so far\n"
+      "  -D, -E       German letters for [\\]{|}~ on, or off (the default)\n"
+      "\n"
+      "Width and justification\n"
+      "  -w COLUMNS   the output's width (default 80)\n"
+      "  -t           the terminal's width\n"
+      "  -c, -l, -r   centre, left or right justification\n"
+      "  -x           the font's own justification (left for left to right)\n"
+      "\n"
+      "Layout\n"
+      "  -k           fitting: letters touch\n"
+      "  -W           full width: letters keep their whole width\n"
+      "  -S           smushing by the font's rules, even where it does not smush\n"
+      "  -s           the font's own layout (default)\n"
+      "  -o           overlapping: universal smushing\n"
+      "  -m MODE      the layout as a number: -1 full width, 0 fitting, 1 to 63\n"
+      "               smushing by those rules added up, below -1 the font's own\n"
+      "  -L, -R, -X   left to right, right to left, or the font's own direction\n"
+      "  -p, -n       paragraph mode on or off: in paragraph mode a line feed is a\n"
+      "               blank unless the next line is empty or starts with a blank\n"
+      "\n"
+      "Information\n"
+      "  -I CODE      print one fact and end: 0 the version, 1 the version number,\n"
+      "               2 the font folder, 3 the font, 4 the width, 5 the formats read\n"
+      "  -v, --version    figtext's version\n"
+      "  -h, --help       this text\n"
+      "\n"
+      "Beyond FIGlet\n"
+      "  --list           the built-in fonts, then the font folder's, one a line\n"
+      "  --gallery [TEXT] each font's name, then TEXT (or the name) in it\n"
+      "  --info FONT      the font's header values, layout modes and comments\n"
+      "  --format FORM    text (default) or html: a page showing the same text\n"
+      "\n"
+      "Exit status: 0, or 1 after a message on standard error for a bad option, a font\n"
+      "or control file that cannot be read, or a failed write.\n";
+}
+
+}  // namespace figtext

@@ -1,0 +1,37 @@
+# Extracts FIGlet 2.2.5's program and its utf8 control file from the Debian package the font
+# pipeline downloaded, for the tests that compare the layout engine with it as a black box.
+# Sets BANNER_FIGLET_PEER to the program's path, or to "" when the package is not at hand.
+
+set(BANNER_FIGLET_PEER "")
+set(BANNER_FIGLET_PEER_CONTROL "")
+file(GLOB peer_deb "${BANNER_FONT_CACHE}/debian-figlet-2.2.5-3+b1/*.deb")
+if(peer_deb)
+  list(GET peer_deb 0 peer_deb)
+  # The same pin as the manifest's source line for the package.
+  set(peer_sha256 "7fef40824f7d9ac0f78a8b26c12455c68c04d75caca3c168b00923e1710d4995")
+  file(SHA256 "${peer_deb}" actual)
+  set(peer_dir "${CMAKE_BINARY_DIR}/figlet-peer")
+  if(actual STREQUAL peer_sha256)
+    if(NOT EXISTS "${peer_dir}/usr/bin/figlet-figlet")
+      file(REMOVE_RECURSE "${peer_dir}")
+      file(ARCHIVE_EXTRACT INPUT "${peer_deb}" DESTINATION "${peer_dir}/deb")
+      file(GLOB peer_data "${peer_dir}/deb/data.tar.*")
+      if(peer_data)
+        file(ARCHIVE_EXTRACT INPUT "${peer_data}" DESTINATION "${peer_dir}"
+             PATTERNS usr/bin/figlet-figlet usr/share/figlet/utf8.flc)
+      endif()
+      file(REMOVE_RECURSE "${peer_dir}/deb")
+    endif()
+    if(EXISTS "${peer_dir}/usr/bin/figlet-figlet")
+      set(BANNER_FIGLET_PEER "${peer_dir}/usr/bin/figlet-figlet")
+      set(BANNER_FIGLET_PEER_CONTROL "${peer_dir}/usr/share/figlet/utf8.flc")
+    endif()
+  else()
+    message(STATUS "FIGlet peer: ${peer_deb} has SHA-256 ${actual}, not the pinned one; not used")
+  endif()
+endif()
+if(BANNER_FIGLET_PEER)
+  message(STATUS "FIGlet peer: ${BANNER_FIGLET_PEER}")
+else()
+  message(STATUS "FIGlet peer: not at hand; the comparison tests will be skipped")
+endif()

@@ -1,0 +1,55 @@
+// Fuzz target: the engine's font reader on arbitrary bytes, then layout with the font it read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "banner/figfont.h"
+#include "banner/render.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// What every font the reader accepts must satisfy for layout to be safe.
+void checkFont(const banner::FigFont& font) {
+  const int height = font.header.height;
+  require(height >= 1 && height <= banner::kMaxFigFontHeight);
+  require(font.latin1Index.size() == 256);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const banner::Glyph& glyph = font.glyphs[i];
+    if (i > 0) require(font.glyphs[i - 1].code < glyph.code);
+    require(glyph.firstRow + static_cast<std::size_t>(height) <= font.rowSpans.size());
+    for (int r = 0; r < height; ++r) {
+      const banner::FigFont::RowSpan span =
+          font.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
+      require(std::size_t{span.offset} + span.length <= font.cells.size());
+      require(span.leadingBlanks <= span.length && span.trailingBlanks <= span.length);
+    }
+    require(glyph.width == font.rowSpans[glyph.firstRow].length);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const banner::Result<banner::FigFont> font = banner::readFigFont("fuzz", bytes);
+  if (!font) {
+    require(!font.error().message.empty());
+    return 0;
+  }
+  checkFont(*font);
+  // Lay out with it: narrow widths make every wrap path run, right to left too.
+  banner::RenderOptions options;
+  options.width = 12;
+  require(banner::render("Hi there, fuzz!\nA", *font, options).ok());
+  options.direction = banner::Direction::kRightToLeft;
+  options.horizontal = banner::HorizontalLayout::kUniversalSmushing;
+  options.vertical = banner::VerticalLayout::kCustomRules;
+  options.verticalRules = 31;
+  require(banner::render("ab cd\n_|", *font, options).ok());
+  return 0;
+}

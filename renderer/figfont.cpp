@@ -1,0 +1,368 @@
+// Reads flf2a and tlf2a font text into a FigFont, and the layout modes its header asks for.
+#include "banner/figfont.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "banner/bindata.h"
+#include "quoting.h"
+#include "utf8.h"
+
+namespace banner {
+
+namespace {
+
+// The seven characters every font has after "~", in this order.
+constexpr char32_t kRequiredBeyondAscii[] = {196, 214, 220, 228, 246, 252, 223};
+
+// The end of reading: FIGlet reserves this code, so a tag of -1 stops the glyphs.
+constexpr std::int64_t kReservedCode = -1;
+
+bool isCSpace(char32_t c) noexcept {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r';
+}
+
+// One character of font text: a UTF-8 sequence, or a byte that starts none, kept
+// as itself (see kRawByteBase) so that it is written back unchanged.
+text::DecodedRune decodeFontChar(std::string_view s) noexcept {
+  text::DecodedRune rune = text::decodeRune(s);
+  if (rune.rune == text::kReplacementChar && !s.starts_with("\xEF\xBF\xBD")) {
+    rune.rune = kRawByteBase + static_cast<unsigned char>(s.front());
+  }
+  return rune;
+}
+
+Error badFont(std::string_view name, std::size_t line, std::string_view what) {
+  std::string message = "font " + text::quote(name);
+  if (line > 0) message += " line " + std::to_string(line);
+  message += ": ";
+  message += what;
+  return Error{ErrorKind::kBadFont, std::move(message)};
+}
+
+Error overlongLine(std::string_view name, std::size_t line) {
+  return badFont(name, line,
+                 "a line is longer than the " + std::to_string(kMaxFigFontLineBytes) +
+                     " bytes a font line may have");
+}
+
+// Yields the text's lines without their line feed, counting them from 1.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) noexcept : rest_(text) {}
+
+  bool atEnd() const noexcept { return done_; }
+  std::size_t number() const noexcept { return number_; }
+
+  // The next line, or nullopt at the end of the text.
+  std::optional<std::string_view> next() noexcept {
+    if (done_) return std::nullopt;
+    if (rest_.empty()) {
+      done_ = true;
+      return std::nullopt;
+    }
+    const std::size_t feed = rest_.find('\n');
+    std::string_view line = rest_.substr(0, feed);
+    rest_.remove_prefix(feed == std::string_view::npos ? rest_.size() : feed + 1);
+    ++number_;
+    return line;
+  }
+
+ private:
+  std::string_view rest_;
+  std::size_t number_ = 0;
+  bool done_ = false;
+};
+
+// A run of ASCII white space, then an integer as C's strtol reads it with base 0
+// (decimal, octal after a leading 0, hexadecimal after 0x or 0X, an optional sign),
+// or with base 10 when `anyBase` is false. Saturates at the int64 range.
+std::optional<std::int64_t> readInteger(std::string_view& s, bool anyBase) noexcept {
+  std::size_t i = 0;
+  while (i < s.size() && isCSpace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned base = 10;
+  if (anyBase && i < s.size() && s[i] == '0') {
+    base = 8;
+    if (i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      base = 16;
+      i += 2;
+    }
+  }
+  const auto digit = [base](char c) -> int {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d >= 0 && static_cast<unsigned>(d) < base ? d : -1;
+  };
+  if (i >= s.size() || digit(s[i]) < 0) return std::nullopt;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  std::uint64_t magnitude = 0;
+  for (; i < s.size() && digit(s[i]) >= 0; ++i) {
+    magnitude = magnitude * base + static_cast<unsigned>(digit(s[i]));
+    if (magnitude > kLimit) magnitude = kLimit;
+  }
+  s.remove_prefix(i);
+  if (negative) return magnitude == kLimit ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+  return magnitude >= kLimit ? INT64_MAX : static_cast<std::int64_t>(magnitude);
+}
+
+int clampToInt(std::int64_t v) noexcept {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+Result<FontHeader> readHeader(std::string_view name, std::optional<std::string_view> line) {
+  if (!line || line->size() < 6 || (!line->starts_with("flf2") && !line->starts_with("tlf2"))) {
+    return badFont(name, 1, "no header line (\"flf2a\" or \"tlf2a\" and the font's numbers)");
+  }
+  FontHeader header;
+  header.format = line->starts_with("tlf2") ? FontFormat::kTlf2 : FontFormat::kFlf2;
+  // The hardblank is the character right after the five-character signature.
+  std::string_view rest = line->substr(5);
+  const text::DecodedRune rune = decodeFontChar(rest);
+  header.hardblank = rune.rune;
+  rest.remove_prefix(rune.length);
+  header.signature = std::string(line->substr(0, line->size() - rest.size()));
+  std::int64_t numbers[8] = {};
+  std::size_t count = 0;
+  while (count < 8) {
+    const std::optional<std::int64_t> n = readInteger(rest, false);
+    if (!n) break;
+    numbers[count++] = *n;
+  }
+  if (count < 5) {
+    return badFont(name, 1,
+                   "the header has " + std::to_string(count) +
+                       " of the five numbers it needs (height, baseline, maximum length, old "
+                       "layout, comment lines)");
+  }
+  if (numbers[0] < 1 || numbers[0] > kMaxFigFontHeight) {
+    return badFont(name, 1,
+                   "height " + std::to_string(numbers[0]) + " is outside 1 to " +
+                       std::to_string(kMaxFigFontHeight));
+  }
+  header.height = static_cast<int>(numbers[0]);
+  header.baseline = clampToInt(numbers[1]);
+  header.maxLength = clampToInt(numbers[2]);
+  header.oldLayout = clampToInt(numbers[3]);
+  header.commentLines = clampToInt(numbers[4]);
+  if (count > 5) header.printDirection = clampToInt(numbers[5]);
+  if (count > 6) header.fullLayout = clampToInt(numbers[6]);
+  if (count > 7) header.codetagCount = clampToInt(numbers[7]);
+  return header;
+}
+
+// Builds the glyph list: rows go straight into the font's one buffer.
+class GlyphCollector {
+ public:
+  GlyphCollector(FigFont& font, std::string_view name)
+      : font_(font), name_(name), height_(static_cast<std::size_t>(font.header.height)) {}
+
+  // Reads one glyph of `height` rows for `code`. False at the end of the text,
+  // where a glyph cut short is left out.
+  Result<bool> read(Lines& lines, std::int64_t code) {
+    const std::size_t cellsBefore = font_.cells.size();
+    const std::size_t rowsBefore = font_.rowSpans.size();
+    for (std::size_t r = 0; r < height_; ++r) {
+      const std::optional<std::string_view> line = lines.next();
+      if (!line) {
+        font_.cells.resize(cellsBefore);
+        font_.rowSpans.resize(rowsBefore);
+        return false;
+      }
+      if (line->size() > kMaxFigFontLineBytes) return overlongLine(name_, lines.number());
+      appendRow(*line);
+    }
+    const FigFont::RowSpan first = font_.rowSpans[rowsBefore];
+    font_.glyphs.push_back(Glyph{code, static_cast<std::uint32_t>(rowsBefore), first.length});
+    return true;
+  }
+
+ private:
+  // A row's characters less its endmark: trailing white space goes first, then
+  // the last character and every identical one right before it.
+  void appendRow(std::string_view line) {
+    const std::size_t start = font_.cells.size();
+    // FIGlet keeps rows as C strings: a NUL byte ends the row.
+    line = line.substr(0, line.find('\0'));
+    while (!line.empty()) {
+      const text::DecodedRune rune = decodeFontChar(line);
+      font_.cells.push_back(rune.rune);
+      line.remove_prefix(rune.length);
+    }
+    std::size_t end = font_.cells.size();
+    while (end > start && isCSpace(font_.cells[end - 1])) --end;
+    if (end > start) {
+      const char32_t endmark = font_.cells[end - 1];
+      while (end > start && font_.cells[end - 1] == endmark) --end;
+    }
+    font_.cells.resize(end);
+    std::size_t leading = start;
+    while (leading < end && font_.cells[leading] == U' ') ++leading;
+    // A blank row is all blanks from either end.
+    std::size_t trailing = leading == end ? start : end;
+    while (trailing > leading && font_.cells[trailing - 1] == U' ') --trailing;
+    font_.rowSpans.push_back(FigFont::RowSpan{
+        static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start),
+        static_cast<std::uint32_t>(leading - start), static_cast<std::uint32_t>(end - trailing)});
+  }
+
+  FigFont& font_;
+  std::string_view name_;
+  std::size_t height_;
+};
+
+// Orders the glyphs by code, keeping the last one read for each code, and indexes
+// the codes below 256.
+void indexGlyphs(FigFont& font) {
+  std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
+                   [](const Glyph& a, const Glyph& b) { return a.code < b.code; });
+  std::vector<Glyph> unique;
+  unique.reserve(font.glyphs.size());
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    if (i + 1 < font.glyphs.size() && font.glyphs[i + 1].code == font.glyphs[i].code) continue;
+    unique.push_back(font.glyphs[i]);
+  }
+  font.glyphs = std::move(unique);
+  font.latin1Index.assign(256, -1);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const std::int64_t code = font.glyphs[i].code;
+    if (code >= 0 && code < 256) {
+      font.latin1Index[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
+    }
+  }
+}
+
+Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
+                                const ReadLimits& limits) {
+  if (text.size() > limits.maxTextBytes) {
+    return Error{ErrorKind::kTooLarge,
+                 "font " + text::quote(name) + ": its text has " + std::to_string(text.size()) +
+                     " bytes, over the limit of " + std::to_string(limits.maxTextBytes)};
+  }
+  Lines lines(text);
+  const std::optional<std::string_view> first = lines.next();
+  if (first && first->size() > kMaxFigFontLineBytes) {
+    return overlongLine(name, 1);
+  }
+  Result<FontHeader> header = readHeader(name, first);
+  if (!header) return std::move(header).error();
+
+  FigFont font;
+  font.name = std::string(name);
+  font.header = std::move(header).value();
+  // Rows take at most one character per byte of text.
+  font.cells.reserve(text.size());
+  for (int i = 0; i < font.header.commentLines; ++i) {
+    std::optional<std::string_view> line = lines.next();
+    if (!line) break;
+    if (line->size() > kMaxFigFontLineBytes) return overlongLine(name, lines.number());
+    if (line->ends_with('\r')) line->remove_suffix(1);
+    font.comments.emplace_back(*line);
+  }
+
+  GlyphCollector collector(font, name);
+  bool more = true;
+  for (char32_t c = U' '; more && c <= U'~'; ++c) {
+    Result<bool> read = collector.read(lines, c);
+    if (!read) return std::move(read).error();
+    more = *read;
+  }
+  for (const char32_t c : kRequiredBeyondAscii) {
+    if (!more) break;
+    Result<bool> read = collector.read(lines, c);
+    if (!read) return std::move(read).error();
+    more = *read;
+  }
+  while (more) {
+    std::optional<std::string_view> tag = lines.next();
+    if (!tag) break;
+    if (tag->size() > kMaxFigFontLineBytes) return overlongLine(name, lines.number());
+    const std::optional<std::int64_t> code = readInteger(*tag, true);
+    if (!code || *code == kReservedCode) break;
+    Result<bool> read = collector.read(lines, *code);
+    if (!read) return std::move(read).error();
+    more = *read;
+  }
+  font.cells.shrink_to_fit();
+  indexGlyphs(font);
+  return font;
+}
+
+}  // namespace
+
+const Glyph* FigFont::find(char32_t c) const noexcept {
+  if (c < 256) {
+    if (latin1Index.size() != 256) return nullptr;
+    const std::int32_t i = latin1Index[c];
+    return i < 0 ? nullptr : &glyphs[static_cast<std::size_t>(i)];
+  }
+  const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), static_cast<std::int64_t>(c),
+                                   [](const Glyph& g, std::int64_t code) { return g.code < code; });
+  return it != glyphs.end() && it->code == static_cast<std::int64_t>(c) ? &*it : nullptr;
+}
+
+std::vector<std::int64_t> FigFont::codes() const {
+  std::vector<std::int64_t> result;
+  result.reserve(glyphs.size());
+  for (const Glyph& g : glyphs) result.push_back(g.code);
+  return result;
+}
+
+Result<FigFont> readFigFont(std::string_view name, std::string_view text,
+                            const ReadLimits& limits) {
+  try {
+    return readFigFontText(name, text, limits);
+  } catch (const std::bad_alloc&) {
+    return Error{ErrorKind::kOutOfMemory, "font " + text::quote(name) + ": out of memory"};
+  }
+}
+
+Result<FigFont> builtinFigFont(std::string_view name) {
+  Result<std::string> text = Asset("fonts/" + std::string(name) + ".flf");
+  if (!text) return std::move(text).error();
+  return readFigFont(name, *text);
+}
+
+LayoutModes defaultLayout(const FontHeader& header, Interpretation interpretation) {
+  LayoutModes modes;
+  const bool standardText = interpretation == Interpretation::kStandardText;
+  if (header.fullLayout) {
+    const int full = *header.fullLayout;
+    modes.horizontal.rules = static_cast<unsigned>(full) & 63u;
+    if (full & 128) {
+      modes.horizontal.mode = AxisMode::kSmushing;
+    } else if (full & 64) {
+      modes.horizontal.mode = AxisMode::kFitting;
+    }
+    if (standardText) {
+      modes.vertical.rules = (static_cast<unsigned>(full) >> 8) & 31u;
+      if (full & 16384) {
+        modes.vertical.mode = AxisMode::kSmushing;
+      } else if (full & 8192) {
+        modes.vertical.mode = AxisMode::kFitting;
+      }
+    }
+    return modes;
+  }
+  const int old = header.oldLayout;
+  if (old == 0) {
+    modes.horizontal.mode = AxisMode::kFitting;
+  } else if (old > 0) {
+    modes.horizontal.mode = AxisMode::kSmushing;
+    // FIGlet 2.2.5 keeps rules 1 to 5 only; the standard's text all six.
+    modes.horizontal.rules = static_cast<unsigned>(old) & (standardText ? 63u : 31u);
+  }
+  return modes;
+}
+
+}  // namespace banner

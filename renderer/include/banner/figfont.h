@@ -1,0 +1,152 @@
+// A FIGfont read the way the FIGfont 2 standard reads it, for the layout engine (banner/render.h).
+//
+// Example:
+//
+//   banner::Result<banner::FigFont> font = banner::builtinFigFont("slant");
+//   if (!font) return fail(font.error().message);
+//   const banner::Glyph* h = font->find(U'H');          // nullptr when the font lacks it
+//   banner::LayoutModes modes = banner::defaultLayout(font->header);
+//
+// Unlike the reader behind NewFigure (banner/font.h), this one keeps every row of a
+// glyph, the font's own space, the code-tagged glyphs and glyph 0, and removes a
+// row's endmark as the standard says: the row's last character and every identical
+// character right before it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banner/limits.h"
+#include "banner/result.h"
+
+namespace banner {
+
+// Which dialect of font text: FIGfont ("flf2a", one byte per character) or TOIlet ("tlf2a", UTF-8).
+enum class FontFormat { kFlf2, kTlf2 };
+
+// The header line's values. Optional fields are absent when the header stops before them.
+struct FontHeader {
+  std::string signature;  // the first field, e.g. "flf2a$"
+  FontFormat format = FontFormat::kFlf2;
+  char32_t hardblank = U'$';
+  int height = 0;
+  int baseline = 0;
+  int maxLength = 0;
+  int oldLayout = 0;
+  int commentLines = 0;
+  std::optional<int> printDirection;  // 0 left to right, 1 right to left
+  std::optional<int> fullLayout;
+  std::optional<int> codetagCount;
+};
+
+// Font text is read as UTF-8, in flf2 fonts as in tlf2 ones (FIGlet 2.2.5 does so:
+// a font drawn with UTF-8 box characters counts each as one column). A byte that
+// is not part of a UTF-8 sequence is kept as the character kRawByteBase + byte,
+// and output writes it back as that byte.
+inline constexpr char32_t kRawByteBase = 0xDC00;
+
+// One glyph: `height` rows of characters (hardblanks kept) in its font's storage;
+// FigFont::row gives them. Its width is its first row's length, as FIGlet 2.2.5 measures it.
+struct Glyph {
+  std::int64_t code = 0;  // the character it draws; tags may be negative
+  std::uint32_t firstRow = 0;
+  std::uint32_t width = 0;
+};
+
+// A font read for the layout engine. A later glyph for the same code replaces an
+// earlier one, as in FIGlet 2.2.5. Rows are kept in one buffer, so a font costs a
+// few allocations however many glyphs it has.
+struct FigFont {
+  std::string name;  // for messages
+  FontHeader header;
+  std::vector<std::string> comments;
+  std::vector<Glyph> glyphs;  // one per code, ordered by code
+
+  // Where a row's characters are, and how many blanks it has at each end (all of
+  // its length when it is blank): layout measures glyphs by these on every join.
+  struct RowSpan {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t leadingBlanks;
+    std::uint32_t trailingBlanks;
+  };
+  std::u32string cells;                   // every row's characters, one after another
+  std::vector<RowSpan> rowSpans;          // `height` per glyph, from Glyph::firstRow
+  std::vector<std::int32_t> latin1Index;  // glyph index per code below 256, -1 for none
+
+  // The glyph drawn for `c`, or nullptr when the font has none (see missingGlyph()).
+  const Glyph* find(char32_t c) const noexcept;
+  // Glyph 0, which stands in for a character the font lacks; nullptr when absent.
+  const Glyph* missingGlyph() const noexcept { return find(0); }
+  // Row `r` (0 to height - 1) of `glyph`.
+  std::u32string_view row(const Glyph& glyph, std::size_t r) const noexcept {
+    const RowSpan span = rowSpans[glyph.firstRow + r];
+    return std::u32string_view(cells.data() + span.offset, span.length);
+  }
+  // The codes the font has glyphs for, in increasing order (negative tags included).
+  std::vector<std::int64_t> codes() const;
+};
+
+// The longest line a font may have, in bytes. The widest glyph row of the built-in
+// fonts is under 200 bytes; the bound keeps a hostile file's rows from growing the
+// per-row buffers of layout without limit.
+inline constexpr std::size_t kMaxFigFontLineBytes = 65536;
+
+// Reads `flf2a` or `tlf2a` font text (already decompressed). `name` is used in
+// messages. Refused: text over limits.maxTextBytes (kTooLarge), a first line that
+// is not a header with at least five numbers, a height below 1 or above
+// kMaxFigFontHeight, a line longer than kMaxFigFontLineBytes (kBadFont, with the
+// line number). A font that ends early or lacks glyphs loads with what it has.
+Result<FigFont> readFigFont(std::string_view name, std::string_view text,
+                            const ReadLimits& limits = {});
+
+// Reads the built-in store's font `name` (e.g. "standard") with readFigFont.
+Result<FigFont> builtinFigFont(std::string_view name);
+
+// How glyphs are put together along one axis.
+enum class AxisMode {
+  kFullSize,  // every glyph's whole cell
+  kFitting,   // moved together until they touch
+  kSmushing,  // one step further, merging the touching characters by rules
+};
+
+// A layout along one axis. `rules` are the controlled smushing rules in the font's
+// numbering (horizontal 1, 2, 4, 8, 16, 32; vertical 1, 2, 4, 8, 16 for the header's
+// 256 to 4096); no rules with kSmushing means universal smushing.
+struct AxisLayout {
+  AxisMode mode = AxisMode::kFullSize;
+  unsigned rules = 0;
+
+  friend bool operator==(const AxisLayout&, const AxisLayout&) = default;
+};
+
+struct LayoutModes {
+  AxisLayout horizontal;
+  AxisLayout vertical;
+
+  friend bool operator==(const LayoutModes&, const LayoutModes&) = default;
+};
+
+// Whose reading of the header and the rules applies where FIGlet 2.2.5's program
+// and the standard's text part ways.
+enum class Interpretation {
+  // FIGlet 2.2.5: without a full layout field an old layout above 0 keeps only
+  // rules 1 to 5 (so 32 alone means universal smushing); glyphs narrower than
+  // two columns never smush; no vertical layout unless asked for.
+  kFiglet225,
+  // The standard's text: an old layout keeps all six rules, narrow glyphs smush,
+  // and the full layout field's vertical modes are the font's vertical default.
+  kStandardText,
+};
+
+// The layout modes the header asks for. The full layout field, when present, alone
+// counts; otherwise the old layout field (-1 full width, 0 fitting, rules otherwise).
+// Under kFiglet225 the vertical default is always full height.
+LayoutModes defaultLayout(const FontHeader& header,
+                          Interpretation interpretation = Interpretation::kFiglet225);
+
+}  // namespace banner

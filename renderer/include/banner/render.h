@@ -1,0 +1,125 @@
+// The layout engine: text in a FigFont, fitted or smushed as the font asks, wrapped, justified.
+//
+// Example:
+//
+//   banner::Result<banner::FigFont> font = banner::builtinFigFont("standard");
+//   banner::RenderOptions options;                    // the font's look, 80 columns
+//   options.justification = banner::Justification::kCentre;
+//   banner::Result<std::vector<std::string>> rows = banner::render("Hello World", *font, options);
+//   for (const std::string& row : *rows) std::puts(row.c_str());
+//
+// By default the output is what FIGlet 2.2.5 prints for the same text, font and
+// options, row for row: rows keep their trailing spaces, and every input line gives
+// `height` rows. This is the library's second layout; NewFigure and Slicify
+// (banner/figure.h) keep laying out every glyph's whole cell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banner/figfont.h"
+#include "banner/result.h"
+
+namespace banner {
+
+// How glyphs go together on a line.
+enum class HorizontalLayout {
+  kFontDefault,        // what the font's header asks for
+  kFullWidth,          // every glyph's whole width
+  kFitting,            // moved together until they touch (kerning)
+  kSmushing,           // smushed by the font's rules (universally if it has none)
+  kUniversalSmushing,  // smushed, the later glyph's character winning
+  kCustomRules,        // smushed by RenderOptions::horizontalRules
+};
+
+// How the lines of output go together. FIGlet 2.2.5 stacks them at full height.
+enum class VerticalLayout {
+  kFontDefault,  // full height under kFiglet225, the font's full layout field under kStandardText
+  kFullHeight,
+  kFitting,
+  kSmushing,  // by the font's vertical rules (universally if it has none)
+  kUniversalSmushing,
+  kCustomRules,  // by RenderOptions::verticalRules
+};
+
+enum class Justification {
+  kAuto,  // left, or right when the text is printed right to left (as FIGlet does)
+  kLeft,
+  kCentre,
+  kRight,
+};
+
+enum class Direction { kFont, kLeftToRight, kRightToLeft };
+
+// No width limit: lines break only at line feeds, and justification adds nothing.
+inline constexpr std::size_t kUnlimitedWidth = SIZE_MAX;
+
+// The most characters one line of output may hold, all its rows together (64 MiB
+// while it is laid out): an unlimited width with a long text in a wide or tall font
+// is refused with kTooLarge rather than allowed to grow without bound.
+inline constexpr std::size_t kMaxLineCharacters = std::size_t{1} << 24;
+
+struct RenderOptions {
+  HorizontalLayout horizontal = HorizontalLayout::kFontDefault;
+  // Rules for kCustomRules, summed: 1 equal character, 2 underscore, 4 hierarchy,
+  // 8 opposite pair, 16 big X, 32 hardblank; 0 means universal smushing.
+  unsigned horizontalRules = 0;
+  VerticalLayout vertical = VerticalLayout::kFontDefault;
+  // Rules for VerticalLayout::kCustomRules: 1 equal character, 2 underscore,
+  // 4 hierarchy, 8 horizontal line, 16 vertical line supersmushing.
+  unsigned verticalRules = 0;
+  Interpretation interpretation = Interpretation::kFiglet225;
+  // Columns of output: lines are at most width - 1 columns, as in FIGlet; a width
+  // below 1 counts as 1. kUnlimitedWidth for none.
+  std::size_t width = 80;
+  Justification justification = Justification::kAuto;
+  Direction direction = Direction::kFont;
+  // Line feeds inside a paragraph read as blanks; a line feed before white space
+  // or another line feed still ends the line.
+  bool paragraphMode = false;
+  bool keepTrailingSpaces = true;
+  bool keepBlankRows = true;
+};
+
+// Lays out text as it arrives: each line's banner is handed out as soon as it is
+// complete, so a command can print a banner per input line. A line feed ends a line
+// (a block of `height` rows) as in FIGlet; a line wider than the width wraps at its
+// last blank, or is split when it has none.
+//
+//   banner::Typesetter typesetter(font, options);
+//   std::vector<std::string> rows;
+//   typesetter.add(U"first line\nsecond", rows);  // rows: the first line's banner
+//   typesetter.finish(rows);                      // and the second's
+class Typesetter {
+ public:
+  // `font` is borrowed: it must outlive the typesetter.
+  Typesetter(const FigFont& font, RenderOptions options);
+  ~Typesetter();
+  Typesetter(Typesetter&&) noexcept;
+  Typesetter& operator=(Typesetter&&) noexcept;
+
+  // Lays out `chars` (code points), appending every finished row to `rowsOut`.
+  // Returns the number of rows appended, or kTooLarge when an unlimited line
+  // outgrows kMaxLineCharacters (the typesetter then starts afresh).
+  Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut);
+  // Ends the text: lays out what is left and appends its rows.
+  Result<std::size_t> finish(std::vector<std::string>& rowsOut);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The whole text's rows. `utf8Text` is decoded as UTF-8 (an undecodable byte reads
+// as U+FFFD); rows are UTF-8, but for bytes of the font that are not (see kRawByteBase).
+Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
+                                        const RenderOptions& options = {});
+// The same for text already decoded into characters.
+Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
+                                        const RenderOptions& options = {});
+
+}  // namespace banner

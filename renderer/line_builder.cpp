@@ -1,0 +1,204 @@
+// Joins glyphs onto a line as FIGlet 2.2.5 measures them, logging what it overwrites.
+#include "line_builder.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace banner {
+
+namespace {
+
+// FIGlet keeps rows as C strings: a position past a row's end reads as its terminator.
+constexpr char32_t kEnd = 0;
+
+}  // namespace
+
+LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
+                         bool undoable)
+    : settings_(settings),
+      rightToLeft_(rightToLeft),
+      undoable_(undoable),
+      rows_(height, RowState{0, 0}),
+      glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
+      mirrored_(rightToLeft ? height : 0) {}
+
+char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept {
+  return rightToLeft_
+             ? smush::horizontalPair(glyphChar, lineChar, previousWidth_, glyphWidth_, settings_)
+             : smush::horizontalPair(lineChar, glyphChar, previousWidth_, glyphWidth_, settings_);
+}
+
+std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
+  const std::size_t height = rows_.size();
+  glyphWidest_ = 0;
+  for (std::size_t r = 0; r < height; ++r) {
+    if (!glyph) {
+      glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
+      continue;
+    }
+    const FigFont::RowSpan span = font.rowSpans[glyph->firstRow + r];
+    GlyphRow row{font.cells.data() + span.offset, span.length, span.leadingBlanks,
+                 span.trailingBlanks};
+    if (rightToLeft_) {
+      mirrored_[r].assign(std::make_reverse_iterator(row.cells + row.size),
+                          std::make_reverse_iterator(row.cells));
+      row.cells = mirrored_[r].data();
+      std::swap(row.leading, row.trailing);
+    }
+    glyph_[r] = row;
+    glyphWidest_ = std::max<std::size_t>(glyphWidest_, row.size);
+  }
+  glyphWidth_ = glyph_.front().size;
+  if (settings_.mode == AxisMode::kFullSize) return 0;
+
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  std::ptrdiff_t overlap = static_cast<std::ptrdiff_t>(glyphWidth_);
+  for (std::size_t r = 0; r < height && overlap > 0; ++r) {
+    const GlyphRow& g = glyph_[r];
+    const RowState line = rows_[r];
+    // The line's last visible column; as FIGlet 2.2.5 reads it, a row with nothing
+    // visible ends at its first column left to right, and just before it right to left.
+    const bool lineVisible = line.visibleEnd > 0;
+    const char32_t lineChar = lineVisible ? cells_[r * stride_ + line.visibleEnd - 1] : kEnd;
+    const std::ptrdiff_t lineEdge =
+        lineVisible ? static_cast<std::ptrdiff_t>(line.visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
+    // The glyph's first visible column; with none, its end (left to right) or its
+    // last column (right to left, read from the glyph's right end).
+    const bool glyphVisible = g.leading < g.size;
+    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
+    const std::ptrdiff_t glyphEdge = glyphVisible || !rightToLeft_
+                                         ? static_cast<std::ptrdiff_t>(g.leading)
+                                         : static_cast<std::ptrdiff_t>(g.size) - 1;
+
+    std::ptrdiff_t amount = glyphEdge + lineWidth - 1 - lineEdge;
+    if (!rightToLeft_) {
+      if (!lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
+        ++amount;
+      }
+    } else if (!glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
+      ++amount;
+    }
+    overlap = std::min(overlap, amount);
+  }
+  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+}
+
+void LineBuilder::reserveColumns(std::size_t extra) {
+  if (longest_ + extra <= stride_) return;
+  const std::size_t stride = std::max({longest_ + extra, stride_ * 2, std::size_t{64}});
+  std::vector<char32_t> cells(stride * rows_.size());
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
+  }
+  cells_ = std::move(cells);
+  stride_ = stride;
+}
+
+void LineBuilder::join(std::size_t overlap, char32_t input) {
+  // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
+  if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
+    snapshots_.push_back(Snapshot{input_.size(), log_.size(), previousWidth_, savedRows_.size()});
+    savedRows_.insert(savedRows_.end(), rows_.begin(), rows_.end());
+  }
+  const bool logging = !snapshots_.empty();
+  input_.push_back(input);
+  reserveColumns(glyphWidest_);
+  const std::size_t height = rows_.size();
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  for (std::size_t r = 0; r < height; ++r) {
+    char32_t* const cells = rowData(r);
+    RowState& line = rows_[r];
+    const GlyphRow& g = glyph_[r];
+    const std::size_t overlapped = std::min<std::size_t>(overlap, g.size);
+    // Right to left, a row shorter than the overlap reads as blanks on its far
+    // side, so the glyph keeps those columns; left to right, the columns before
+    // the line's start hold only the glyph's leading blanks, and they go (both
+    // as FIGlet 2.2.5 lays them out, which reads past the row's end instead).
+    if (rightToLeft_ && overlapped > line.length) {
+      const std::size_t extra = overlapped - line.length;
+      std::copy_backward(cells, cells + line.length, cells + line.length + extra);
+      std::copy_n(g.cells, extra, cells);
+      line.length = static_cast<std::uint32_t>(line.length + extra);
+      if (line.visibleEnd > 0)
+        line.visibleEnd = static_cast<std::uint32_t>(line.visibleEnd + extra);
+      if (logging) {
+        log_.push_back(
+            Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
+      }
+    }
+    const std::ptrdiff_t base =
+        (rightToLeft_ ? static_cast<std::ptrdiff_t>(line.length) : lineWidth) -
+        static_cast<std::ptrdiff_t>(overlap);
+    // The glyph's leading blanks give way to whatever the line has there.
+    for (std::size_t k = g.leading; k < overlapped; ++k) {
+      const char32_t glyphChar = g.cells[k];
+      if (glyphChar == U' ') continue;
+      const std::ptrdiff_t column = base + static_cast<std::ptrdiff_t>(k);
+      if (column < 0 || column >= static_cast<std::ptrdiff_t>(line.length)) continue;
+      char32_t& cell = cells[column];
+      const char32_t merged = cell == U' ' ? glyphChar : pair(cell, glyphChar);
+      if (merged == smush::kNoSmush || merged == cell) continue;
+      if (logging) {
+        log_.push_back(
+            Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column), cell});
+      }
+      cell = merged;
+    }
+    const std::uint32_t appendedAt = line.length;
+    if (overlap < g.size) {
+      std::copy(g.cells + overlap, g.cells + g.size, cells + line.length);
+      line.length = static_cast<std::uint32_t>(line.length + g.size - overlap);
+      longest_ = std::max<std::size_t>(longest_, line.length);
+    }
+    // The glyph's last visible character, wherever it landed, may end the row's visible part.
+    if (g.leading < g.size) {
+      const std::size_t last = g.size - 1 - g.trailing;
+      const std::ptrdiff_t column = last >= overlap
+                                        ? static_cast<std::ptrdiff_t>(appendedAt + last - overlap)
+                                        : base + static_cast<std::ptrdiff_t>(last);
+      if (column >= 0 && column < static_cast<std::ptrdiff_t>(line.length)) {
+        line.visibleEnd = std::max(line.visibleEnd, static_cast<std::uint32_t>(column + 1));
+      }
+    }
+  }
+  previousWidth_ = glyphWidth_;
+}
+
+bool LineBuilder::truncateTo(std::size_t characters) {
+  if (characters == 0) {
+    clear();
+    return true;
+  }
+  if (characters >= input_.size()) return characters == input_.size();
+  auto snapshot = snapshots_.rbegin();
+  while (snapshot != snapshots_.rend() && snapshot->characters > characters) ++snapshot;
+  if (snapshot == snapshots_.rend() || snapshot->characters != characters) return false;
+  while (log_.size() > snapshot->overwrites) {
+    const Overwrite& o = log_.back();
+    char32_t* const cells = rowData(o.row);
+    if (o.previous == kInserted) {
+      std::copy(cells + o.column, cells + rows_[o.row].length, cells);
+      rows_[o.row].length -= o.column;
+    } else {
+      cells[o.column] = o.previous;
+    }
+    log_.pop_back();
+  }
+  std::copy_n(savedRows_.begin() + static_cast<std::ptrdiff_t>(snapshot->savedAt), rows_.size(),
+              rows_.begin());
+  previousWidth_ = snapshot->previousWidth;
+  savedRows_.resize(snapshot->savedAt);
+  snapshots_.erase(std::prev(snapshot.base()), snapshots_.end());
+  input_.resize(characters);
+  return true;
+}
+
+void LineBuilder::clear() {
+  std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
+  input_.clear();
+  snapshots_.clear();
+  savedRows_.clear();
+  log_.clear();
+}
+
+}  // namespace banner

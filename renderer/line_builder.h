@@ -1,0 +1,111 @@
+// One line of output under construction: glyph rows fitted or smushed onto it, undoable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banner/figfont.h"
+#include "smush.h"
+
+namespace banner {
+
+// Glyphs join the line one at a time, each moved as far into it as the layout
+// allows (FIGlet 2.2.5's measure: per row, the gap between the line's last visible
+// character and the glyph's first, plus one where the touching pair smushes).
+//
+// Right-to-left lines are kept mirrored, so that a glyph joining on the left is
+// appended like any other; row() gives them mirrored and the caller turns them
+// round. Before each blank that follows a word the line's state is saved, and
+// every character overwritten after that is logged, so that a word wrap can go
+// back to the line as it was at the end of a word (truncateTo) without laying it
+// out again: wrapping costs time in proportion to the text, not to its square.
+class LineBuilder {
+ public:
+  // Without `undoable`, nothing is saved or logged and truncateTo can only clear.
+  LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
+              bool undoable);
+
+  // The overlap with which `glyph` (nullptr: a glyph of no width) would join.
+  std::size_t overlapFor(const FigFont& font, const Glyph* glyph);
+  // Joins the glyph last measured by overlapFor, with that overlap, recording
+  // `input` as the character it draws.
+  void join(std::size_t overlap, char32_t input);
+
+  std::size_t width() const noexcept { return rows_.front().length; }
+  std::size_t height() const noexcept { return rows_.size(); }
+  // The width of the glyph last measured.
+  std::size_t pendingWidth() const noexcept { return glyphWidth_; }
+  // The characters joined so far, in input order.
+  std::u32string_view input() const noexcept { return input_; }
+  // Goes back to the line as it was after its first `characters` characters, where
+  // the next one was a blank after a word. False, with the line unchanged, for any
+  // other length: the caller then lays the characters out again.
+  bool truncateTo(std::size_t characters);
+  void clear();
+
+  // Row `r`, mirrored when printing right to left.
+  std::u32string_view row(std::size_t r) const noexcept {
+    return std::u32string_view(cells_.data() + r * stride_, rows_[r].length);
+  }
+
+ private:
+  struct RowState {
+    std::uint32_t length;
+    std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
+  };
+  // A row of the glyph being joined (mirrored if need be), with its blank ends:
+  // `leading` on the side that joins the line, `trailing` on the other.
+  struct GlyphRow {
+    const char32_t* cells;
+    std::uint32_t size;
+    std::uint32_t leading;
+    std::uint32_t trailing;
+  };
+  // A character overwritten; or, with kInserted, `column` characters put before the row.
+  struct Overwrite {
+    std::uint32_t row;
+    std::uint32_t column;
+    char32_t previous;
+  };
+  static constexpr char32_t kInserted = 0xFFFFFFFE;
+  // The line before its character number `characters` joined; its rows' states are
+  // `height` entries of savedRows_ from savedAt.
+  struct Snapshot {
+    std::size_t characters;
+    std::size_t overwrites;  // log size then
+    std::size_t previousWidth;
+    std::size_t savedAt;
+  };
+
+  char32_t pair(char32_t lineChar, char32_t glyphChar) const noexcept;
+  // Makes every row able to take `extra` more characters.
+  void reserveColumns(std::size_t extra);
+  char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
+
+  smush::Horizontal settings_;
+  bool rightToLeft_;
+  bool undoable_;
+
+  // The rows, `stride_` characters apart in one buffer, so that joining a glyph
+  // touches no allocator; rows_ says how much of each is used.
+  std::vector<char32_t> cells_;
+  std::size_t stride_ = 0;
+  std::size_t longest_ = 0;  // no row has been longer since the buffer was sized
+  std::vector<RowState> rows_;
+
+  std::vector<GlyphRow> glyph_;
+  std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
+  std::size_t glyphWidth_ = 0;
+  std::size_t glyphWidest_ = 0;  // its longest row
+  std::size_t previousWidth_ = 0;
+
+  std::u32string input_;
+  std::vector<Snapshot> snapshots_;
+  std::vector<RowState> savedRows_;
+  std::vector<Overwrite> log_;
+};
+
+}  // namespace banner

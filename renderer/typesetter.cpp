@@ -1,0 +1,405 @@
+// The layout engine's driver: input characters to lines, FIGlet 2.2.5's word wrap, rows out.
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "banner/render.h"
+#include "line_builder.h"
+#include "quoting.h"
+#include "row_writer.h"
+#include "smush.h"
+#include "utf8.h"
+#include "vertical_stacker.h"
+
+namespace banner {
+
+namespace {
+
+// FIGlet's isascii(c) && isspace(c).
+bool isAsciiSpace(char32_t c) noexcept { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
+
+smush::Horizontal horizontalSettings(const FigFont& font, const RenderOptions& options,
+                                     bool rightToLeft) {
+  const AxisLayout fontLayout = defaultLayout(font.header, options.interpretation).horizontal;
+  AxisLayout layout = fontLayout;
+  switch (options.horizontal) {
+    case HorizontalLayout::kFontDefault:
+      break;
+    case HorizontalLayout::kFullWidth:
+      layout = {AxisMode::kFullSize, 0};
+      break;
+    case HorizontalLayout::kFitting:
+      layout = {AxisMode::kFitting, 0};
+      break;
+    case HorizontalLayout::kSmushing:
+      layout = {AxisMode::kSmushing, fontLayout.rules};
+      break;
+    case HorizontalLayout::kUniversalSmushing:
+      layout = {AxisMode::kSmushing, 0};
+      break;
+    case HorizontalLayout::kCustomRules:
+      layout = {AxisMode::kSmushing, options.horizontalRules & 63u};
+      break;
+  }
+  smush::Horizontal settings;
+  settings.mode = layout.mode;
+  settings.rules = layout.rules;
+  settings.hardblank = font.header.hardblank;
+  settings.laterIsLeft = rightToLeft;
+  settings.narrowGlyphsKeep = options.interpretation == Interpretation::kFiglet225;
+  return settings;
+}
+
+AxisLayout verticalLayout(const FigFont& font, const RenderOptions& options) {
+  const unsigned fontRules =
+      font.header.fullLayout ? (static_cast<unsigned>(*font.header.fullLayout) >> 8) & 31u : 0u;
+  switch (options.vertical) {
+    case VerticalLayout::kFontDefault:
+      return defaultLayout(font.header, options.interpretation).vertical;
+    case VerticalLayout::kFullHeight:
+      return {AxisMode::kFullSize, 0};
+    case VerticalLayout::kFitting:
+      return {AxisMode::kFitting, 0};
+    case VerticalLayout::kSmushing:
+      return {AxisMode::kSmushing, fontRules};
+    case VerticalLayout::kUniversalSmushing:
+      return {AxisMode::kSmushing, 0};
+    case VerticalLayout::kCustomRules:
+      return {AxisMode::kSmushing, options.verticalRules & 31u};
+  }
+  return {};
+}
+
+bool rightToLeftFor(const FigFont& font, Direction direction) {
+  switch (direction) {
+    case Direction::kLeftToRight:
+      return false;
+    case Direction::kRightToLeft:
+      return true;
+    case Direction::kFont:
+      break;
+  }
+  return font.header.printDirection.value_or(0) != 0;
+}
+
+// Where the wrap stands, FIGlet 2.2.5's way: what the line ends with decides
+// whether a character that does not fit breaks the line at its last blank.
+enum class WordState {
+  kAfterBreak,  // a line was just broken: blanks (and one line feed) are dropped
+  kStart,       // nothing but blanks on the line
+  kWord,        // a word that has no blank before it on the line
+  kBlanksAfterWord,
+  kWordAfterBlanks,
+};
+
+}  // namespace
+
+struct Typesetter::State {
+  State(const FigFont& f, const RenderOptions& o)
+      : font(&f),
+        options(o),
+        rightToLeft(rightToLeftFor(f, o.direction)),
+        limited(o.width != kUnlimitedWidth),
+        width(std::max<std::size_t>(o.width, 1)),
+        line(static_cast<std::size_t>(std::max(f.header.height, 1)),
+             horizontalSettings(f, o, rightToLeft), rightToLeft, limited),
+        stacker(verticalLayout(f, o), f.header.hardblank) {
+    justification = o.justification;
+    if (justification == Justification::kAuto) {
+      justification = rightToLeft ? Justification::kRight : Justification::kLeft;
+    }
+    fullHeight = verticalLayout(f, o).mode == AxisMode::kFullSize;
+    style = RowStyle{f.header.hardblank, o.keepTrailingSpaces, o.keepBlankRows};
+    lineLimit = kMaxLineCharacters / line.height();
+    if (limited) {
+      lineLimit = width - 1;
+      inputLimit = width * 4 + 100;
+    }
+  }
+
+  const FigFont* font;
+  RenderOptions options;
+  bool rightToLeft;
+  bool limited;
+  std::size_t width;
+  std::size_t lineLimit;
+  std::size_t inputLimit = SIZE_MAX;
+  Justification justification;
+  LineBuilder line;
+  VerticalStacker stacker;
+  WordState state = WordState::kStart;
+  bool feedPending = false;      // paragraph mode: a line feed waits for what follows it
+  bool lastWasLineEnd = false;   // the last character ended a line
+  const Glyph* glyph = nullptr;  // the glyph last measured
+  std::optional<Error> error;
+  bool fullHeight;
+  RowStyle style;
+  std::vector<std::string>* out = nullptr;  // where the current call delivers rows
+  std::size_t delivered = 0;
+  std::vector<std::u32string> block;
+  std::vector<std::u32string> stacked;
+  std::u32string turned;    // a right-to-left row the right way round
+  std::u32string carried;   // a wrapped line's last word, to lay out again
+  std::u32string replayed;  // the rest of it, in the rare case it must be laid out again
+
+  const Glyph* glyphFor(char32_t c) const noexcept {
+    const Glyph* g = font->find(c);
+    return g ? g : font->missingGlyph();
+  }
+
+  // FIGlet's addchar: joins `c` when the line has room for it.
+  bool tryJoin(char32_t c) {
+    glyph = glyphFor(c);
+    const std::size_t overlap = line.overlapFor(*font, glyph);
+    const std::size_t newWidth = line.width() + line.pendingWidth() - overlap;
+    if (newWidth > lineLimit || line.input().size() + 1 > inputLimit) {
+      if (!limited && !error) {
+        error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
+                                                ": a line of output would hold more than " +
+                                                std::to_string(kMaxLineCharacters) + " characters"};
+      }
+      return false;
+    }
+    line.join(overlap, c);
+    return true;
+  }
+
+  // One row as FIGlet prints it: cut to the width, then justified. At full height
+  // it goes straight out; otherwise it waits in `block` for the stacker.
+  void emitRow(std::u32string_view row, bool keepEnd) {
+    std::size_t pad = 0;
+    if (limited && width > 1) {
+      if (row.size() > width - 1) {
+        row = keepEnd ? row.substr(row.size() - (width - 1)) : row.substr(0, width - 1);
+      }
+      const std::size_t room = width - row.size();
+      if (justification == Justification::kCentre) pad = room / 2;
+      if (justification == Justification::kRight) pad = room - 1;
+    }
+    if (fullHeight) {
+      if (writeRow(pad, row, style, *out)) ++delivered;
+      return;
+    }
+    std::u32string& stackedRow = block.emplace_back(pad, U' ');
+    stackedRow.append(row);
+  }
+
+  void endBlock() {
+    if (fullHeight) return;
+    stacker.add(block, stacked);
+    block.clear();
+    writeStacked();
+  }
+
+  void writeStacked() {
+    for (const std::u32string& row : stacked) {
+      if (writeRow(0, row, style, *out)) ++delivered;
+    }
+    stacked.clear();
+  }
+
+  void printLine() {
+    for (std::size_t r = 0; r < line.height(); ++r) {
+      const std::u32string_view row = line.row(r);
+      if (rightToLeft) {
+        turned.assign(row.rbegin(), row.rend());
+        emitRow(turned, false);
+      } else {
+        emitRow(row, false);
+      }
+    }
+    line.clear();
+    endBlock();
+  }
+
+  // A glyph wider than the whole width, printed alone and cut (FIGlet keeps its
+  // left part, or its right part when printing right to left).
+  void printGlyphAlone() {
+    const std::size_t height = static_cast<std::size_t>(font->header.height);
+    for (std::size_t r = 0; r < height; ++r) {
+      emitRow(glyph ? font->row(*glyph, r) : std::u32string_view(), rightToLeft);
+    }
+    endBlock();
+  }
+
+  // FIGlet's splitline: the line ends before its last run of blanks, and the
+  // word after them starts the next line.
+  void breakAtLastBlank() {
+    const std::u32string_view input = line.input();
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(input.size()) - 1;
+    std::ptrdiff_t lastBlank = i;
+    bool blankSeen = false;
+    for (; i >= 0; --i) {
+      const char32_t c = input[static_cast<std::size_t>(i)];
+      if (!blankSeen && c == U' ') {
+        blankSeen = true;
+        lastBlank = i;
+      }
+      if (blankSeen && c != U' ') break;
+    }
+    carried.assign(input.substr(static_cast<std::size_t>(lastBlank + 1)));
+    const std::size_t kept = static_cast<std::size_t>(i + 1);
+    if (!line.truncateTo(kept)) {
+      // Not a length the line saved: lay the kept characters out again.
+      replayed.assign(input.substr(0, kept));
+      line.clear();
+      for (const char32_t c : replayed) tryJoin(c);
+    }
+    printLine();
+    for (const char32_t c : carried) tryJoin(c);
+  }
+
+  static bool atLeastBlanks(WordState s) {
+    return s == WordState::kBlanksAfterWord || s == WordState::kWordAfterBlanks;
+  }
+
+  void typeset(char32_t c) {
+    for (;;) {
+      if (state == WordState::kAfterBreak) {
+        if (c == U' ') return;
+        state = WordState::kStart;
+        if (c == U'\n') return;
+      }
+      if (c == U'\n') {
+        printLine();
+        state = WordState::kStart;
+        return;
+      }
+      if (tryJoin(c)) {
+        if (c != U' ') {
+          state = atLeastBlanks(state) ? WordState::kWordAfterBlanks : WordState::kWord;
+        } else {
+          state = state == WordState::kStart ? WordState::kStart : WordState::kBlanksAfterWord;
+        }
+        return;
+      }
+      if (error) return;
+      if (line.width() == 0) {
+        printGlyphAlone();
+        state = WordState::kAfterBreak;
+        return;
+      }
+      if (c == U' ') {
+        if (state == WordState::kBlanksAfterWord) {
+          breakAtLastBlank();
+        } else {
+          printLine();
+        }
+        state = WordState::kAfterBreak;
+        return;
+      }
+      const WordState before = state;
+      if (atLeastBlanks(before)) {
+        breakAtLastBlank();
+      } else {
+        printLine();
+      }
+      state = before == WordState::kWordAfterBlanks ? WordState::kWord : WordState::kStart;
+    }
+  }
+
+  // FIGlet's input rules: white space becomes a blank or a line feed, other
+  // control characters are dropped.
+  void accept(char32_t c) {
+    lastWasLineEnd = isAsciiSpace(c) && c != U'\t' && c != U' ';
+    if (isAsciiSpace(c)) c = (c == U'\t' || c == U' ') ? U' ' : U'\n';
+    if ((c > 0 && c < U' ' && c != U'\n') || c == 127) return;
+    typeset(c);
+  }
+
+  void feed(char32_t c) {
+    if (options.paragraphMode) {
+      if (feedPending) {
+        feedPending = false;
+        accept(isAsciiSpace(c) ? U'\n' : U' ');
+      }
+      if (c == U'\n' && !lastWasLineEnd) {
+        feedPending = true;
+        return;
+      }
+    }
+    accept(c);
+  }
+
+  void end() {
+    if (feedPending) {
+      feedPending = false;
+      accept(U' ');
+    }
+    if (line.width() != 0) printLine();
+    line.clear();
+    state = WordState::kStart;
+    stacker.finish(stacked);
+    writeStacked();
+  }
+
+  // Ends a call: the rows it delivered, or its error.
+  Result<std::size_t> takeError() {
+    const std::size_t count = delivered;
+    delivered = 0;
+    out = nullptr;
+    if (!error) return count;
+    Error e = std::move(*error);
+    error.reset();
+    line.clear();
+    state = WordState::kStart;
+    feedPending = false;
+    return e;
+  }
+};
+
+Typesetter::Typesetter(const FigFont& font, RenderOptions options)
+    : state_(std::make_unique<State>(font, options)) {}
+Typesetter::~Typesetter() = default;
+Typesetter::Typesetter(Typesetter&&) noexcept = default;
+Typesetter& Typesetter::operator=(Typesetter&&) noexcept = default;
+
+namespace {
+Result<std::size_t> unreadFont(const FigFont& font) {
+  return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " has no rows to draw with"};
+}
+}  // namespace
+
+Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
+  State& s = *state_;
+  if (s.font->header.height < 1) return unreadFont(*s.font);
+  s.out = &rowsOut;
+  for (const char32_t c : chars) {
+    s.feed(c);
+    if (s.error) break;
+  }
+  return s.takeError();
+}
+
+Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
+  State& s = *state_;
+  if (s.font->header.height < 1) return unreadFont(*s.font);
+  s.out = &rowsOut;
+  s.end();
+  return s.takeError();
+}
+
+Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
+                                        const RenderOptions& options) {
+  Typesetter typesetter(font, options);
+  std::vector<std::string> rows;
+  Result<std::size_t> added = typesetter.add(chars, rows);
+  if (!added) return std::move(added).error();
+  Result<std::size_t> finished = typesetter.finish(rows);
+  if (!finished) return std::move(finished).error();
+  return rows;
+}
+
+Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
+                                        const RenderOptions& options) {
+  std::u32string chars;
+  chars.reserve(utf8Text.size());
+  while (!utf8Text.empty()) {
+    const text::DecodedRune rune = text::decodeRune(utf8Text);
+    chars.push_back(rune.rune);
+    utf8Text.remove_prefix(rune.length);
+  }
+  return render(std::u32string_view(chars), font, options);
+}
+
+}  // namespace banner

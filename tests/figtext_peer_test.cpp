@@ -1,0 +1,262 @@
+// figtext against its peers: FIGlet 2.2.5 on the same options, and a browser on its HTML page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "figtext_fixture.h"
+#include "process_runner.h"
+
+namespace banner::testing {
+namespace {
+
+// FIGlet 2.2.5 and its fonts and control files, unpacked once from the pinned package.
+class Figlet {
+ public:
+  Figlet() {
+    if (!std::filesystem::exists(FIGTEXT_FIGLET_DEB)) return;
+    char templ[] = "/tmp/figtext-figlet-XXXXXX";
+    root_ = mkdtemp(templ);
+    const RunResult unpacked =
+        run({.argv = {"/usr/bin/dpkg-deb", "-x", FIGTEXT_FIGLET_DEB, root_}});
+    if (unpacked.exitCode == 0 && std::filesystem::exists(program())) available_ = true;
+  }
+  ~Figlet() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  bool available() const { return available_; }
+  std::string program() const { return root_ + "/usr/bin/figlet-figlet"; }
+  std::string folder() const { return root_ + "/usr/share/figlet"; }
+
+ private:
+  std::string root_;
+  bool available_ = false;
+};
+
+const Figlet& figlet() {
+  static const Figlet unpacked;
+  return unpacked;
+}
+
+// The options that reach the layout engine, each as FIGlet reads it.
+const std::vector<std::vector<std::string>> kOptionSets = {
+    {},
+    {"-k"},
+    {"-W"},
+    {"-S"},
+    {"-s"},
+    {"-o"},
+    {"-m0"},
+    {"-m-1"},
+    {"-m-2"},
+    {"-m1"},
+    {"-m2"},
+    {"-m4"},
+    {"-m8"},
+    {"-m16"},
+    {"-m32"},
+    {"-m63"},
+    {"-m128"},
+    {"-S", "-k"},
+    {"-c"},
+    {"-r"},
+    {"-l"},
+    {"-x"},
+    {"-R"},
+    {"-L"},
+    {"-X"},
+    {"-R", "-c"},
+    {"-w", "20"},
+    {"-w", "1"},
+    {"-w", "200"},
+    {"-c", "-w", "40"},
+    {"-r", "-w", "40"},
+    {"-C", "upper"},
+    {"-C", "upper", "-N"},
+    {"-D", "-E"},
+    {"-n"},
+    {"-t"},
+};
+
+const std::vector<std::string> kTexts = {
+    "Hello World",
+    "/\\ [] {} |_ <> () ~ ^",
+    "a b  c   d",
+    "The quick brown fox jumps over the lazy dog 0123456789",
+};
+
+// Lines from standard input: an empty one, leading blanks, one that wraps.
+const std::string kInput = "ab\n\n  cd ef\nghi jkl mno pqr stu vwx yz\n x\n";
+
+const std::vector<std::vector<std::string>> kInputOptionSets = {
+    {}, {"-p"}, {"-p", "-w", "30"}, {"-c"}, {"-w", "30"}, {"-R"},
+};
+
+class FigtextAsFiglet : public ::testing::TestWithParam<std::string> {};
+
+std::string shown(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += "[" + arg + "]";
+  return text;
+}
+
+// Runs FIGlet and figtext on the same arguments, with `folder` as the font folder.
+void expectSameAsFiglet(std::vector<std::string> args, const std::optional<std::string>& in,
+                        const std::string& folder = figlet().folder()) {
+  SCOPED_TRACE(shown(args));
+  args.insert(args.begin(), {"-d", folder});
+  std::vector<std::string> peerArgs = args;
+  peerArgs.insert(peerArgs.begin(), figlet().program());
+  const RunResult peer = run({.argv = peerArgs, .in = in});
+  const RunResult ours = figtext(args, {.in = in});
+  EXPECT_EQ(ours.out, peer.out);
+  EXPECT_EQ(ours.exitCode, peer.exitCode);
+  EXPECT_EQ(ours.err, "");
+}
+
+TEST_P(FigtextAsFiglet, PrintsWhatFigletPrints) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  const std::string& font = GetParam();
+  for (const std::vector<std::string>& options : kOptionSets) {
+    for (const std::string& text : kTexts) {
+      std::vector<std::string> args = {"-f", font};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(text);
+      expectSameAsFiglet(args, std::nullopt);
+    }
+  }
+  for (const std::vector<std::string>& options : kInputOptionSets) {
+    std::vector<std::string> args = {"-f", font};
+    args.insert(args.end(), options.begin(), options.end());
+    expectSameAsFiglet(args, kInput);
+  }
+}
+
+// Every font FIGlet's package has. Its German letters are left out of the
+// table for the three fonts that draw them as Latin-1 bytes, which FIGlet
+// 2.2.5 drops from a glyph's rows and figtext keeps (see the README).
+INSTANTIATE_TEST_SUITE_P(EveryPackagedFont, FigtextAsFiglet,
+                         ::testing::Values("banner", "big", "block", "bubble", "digital", "ivrit",
+                                           "lean", "mini", "mnemonic", "script", "shadow", "slant",
+                                           "small", "smscript", "smshadow", "smslant", "standard",
+                                           "term"),
+                         [](const ::testing::TestParamInfo<std::string>& font) {
+                           return font.param;
+                         });
+
+TEST(FigtextAsFigletGerman, DashDGivesFigletsLettersWhereTheyAreDrawnInAscii) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  for (const std::string font : {"standard", "big", "slant", "banner", "script"}) {
+    expectSameAsFiglet({"-f", font, "-D", "[\\]{|}~ ab"}, std::nullopt);
+    expectSameAsFiglet({"-f", font, "-D", "-C", "upper", "{a"}, std::nullopt);
+  }
+}
+
+TEST(FigtextAsFigletControlFiles, UtfEightAndLatinTwoInputReadAsFigletReadsThem) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  for (const std::string font : {"standard", "big", "small"}) {
+    expectSameAsFiglet({"-f", font, "-C", "utf8", "h\xc3\xa9llo \xc3\x84"}, std::nullopt);
+    expectSameAsFiglet({"-f", font, "-C", "8859-2", "\xb1\xe6"}, std::nullopt);
+  }
+}
+
+TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  std::vector<std::string> fonts;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(FIGTEXT_TLF_DIR, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().extension() == ".tlf") fonts.push_back(it->path().stem().string());
+  }
+  if (fonts.empty()) GTEST_SKIP() << "no TOIlet fonts in " FIGTEXT_TLF_DIR;
+  const std::vector<std::vector<std::string>> optionSets = {{},     {"-k"}, {"-W"}, {"-S"},
+                                                            {"-o"}, {"-c"}, {"-R"}, {"-w", "30"}};
+  for (const std::string& font : fonts) {
+    for (const std::vector<std::string>& options : optionSets) {
+      for (const std::string text : {"Hello World", "a/\\b [x] h\xc3\xa9"}) {
+        std::vector<std::string> args = {"-f", font};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(text);
+        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR);
+      }
+    }
+  }
+}
+
+// The page's <pre> as a browser holds it: what --dump-dom serialises between
+// "<pre>" and "</pre>", with the serialiser's entities turned back into characters.
+std::string preText(const std::string& dom) {
+  const std::size_t start = dom.find("<pre>");
+  const std::size_t end = dom.find("</pre>");
+  if (start == std::string::npos || end == std::string::npos) return "(no <pre> in the page)";
+  const std::string inner = dom.substr(start + 5, end - start - 5);
+  std::string text;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    bool replaced = false;
+    for (const auto& [entity, character] :
+         {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
+      if (inner.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+        text += character;
+        i += std::char_traits<char>::length(entity) - 1;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) text += inner[i];
+  }
+  return text;
+}
+
+TEST(FigtextHtml, ABrowserShowsThePlainTextOfEachBanner) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no chromium to open the page";
+  }
+  struct PageCase {
+    std::vector<std::string> args;
+    std::optional<std::string> in;
+  };
+  const PageCase cases[] = {
+      {{"Hello World"}, std::nullopt},
+      {{"-f", "big", "<a href=\"x\">&amp;</a>"}, std::nullopt},
+      {{"-f", "slant", "-c", "-w", "60", "Tags & \"quotes\""}, std::nullopt},
+      // The first row is empty: the page must not lose it to the parser.
+      {{"-f", "term"}, std::string("\n<&>\n")},
+      {{"--info", "standard"}, std::nullopt},
+  };
+  char templ[] = "/tmp/figtext-html-XXXXXX";
+  const std::string folder = mkdtemp(templ);
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(shown(c.args));
+    const RunResult plain = figtext(c.args, {.in = c.in});
+    std::vector<std::string> htmlArgs = c.args;
+    htmlArgs.insert(htmlArgs.begin(), {"--format", "html"});
+    const RunResult page = figtext(htmlArgs, {.in = c.in});
+    ASSERT_EQ(page.exitCode, 0);
+    const std::string file = folder + "/page.html";
+    std::ofstream(file, std::ios::binary) << page.out;
+    std::vector<std::string> browser = {"/usr/bin/chromium",
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + folder + "/profile",
+                                        "--dump-dom",
+                                        "file://" + file};
+    if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
+    const RunResult dom = run({.argv = browser});
+    ASSERT_EQ(dom.exitCode, 0) << dom.err;
+    EXPECT_EQ(preText(dom.out), plain.out);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+}  // namespace banner::testing

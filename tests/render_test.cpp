@@ -1,0 +1,364 @@
+// The layout engine on fixture fonts: each smushing rule and choice, wrapping, justification,
+// streams.
+#include "banner/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace banner {
+namespace {
+
+using testing::readEngineFont;
+using testing::Rows;
+
+RenderOptions unlimited() {
+  RenderOptions options;
+  options.width = kUnlimitedWidth;
+  return options;
+}
+
+Rows renderRows(std::string_view text, const FigFont& font, const RenderOptions& options) {
+  Result<Rows> rows = render(text, font, options);
+  EXPECT_TRUE(rows.ok()) << (rows.ok() ? "" : rows.error().message);
+  return rows.ok() ? *rows : Rows{};
+}
+
+// Two one-row glyphs "a" and "b" side by side in a font whose header asks for `layout`.
+struct PairCase {
+  std::string what;
+  std::string header;
+  std::string a;
+  std::string b;
+  std::string expected;
+  Interpretation interpretation = Interpretation::kFiglet225;
+  HorizontalLayout horizontal = HorizontalLayout::kFontDefault;
+  Direction direction = Direction::kLeftToRight;
+};
+
+std::string fullLayout(int value, int height = 1) {
+  return "flf2a$ " + std::to_string(height) + " 1 9 0 0 0 " + std::to_string(value);
+}
+
+TEST(RenderPairs, EachRuleAndMode) {
+  const PairCase cases[] = {
+      {"equal character", fullLayout(128 + 1), "x|", "|y", "x|y"},
+      {"equal needs rule 1", fullLayout(128 + 2), "x|", "|y", "x||y"},
+      {"underscore before", fullLayout(128 + 2), "x_", "/y", "x/y"},
+      {"underscore after", fullLayout(128 + 2), "x[", "_y", "x[y"},
+      {"hierarchy | then /", fullLayout(128 + 4), "x|", "/y", "x/y"},
+      {"hierarchy } then (", fullLayout(128 + 4), "x}", "(y", "x(y"},
+      {"hierarchy < beats [", fullLayout(128 + 4), "x<", "[y", "x<y"},
+      {"hierarchy same class", fullLayout(128 + 4), "x/", "\\y", "x/\\y"},
+      {"opposite ][", fullLayout(128 + 8), "x]", "[y", "x|y"},
+      {"opposite )(", fullLayout(128 + 8), "x)", "(y", "x|y"},
+      {"opposite needs a pair", fullLayout(128 + 8), "x)", ")y", "x))y"},
+      {"big X /\\", fullLayout(128 + 16), "x/", "\\y", "x|y"},
+      {"big X \\/", fullLayout(128 + 16), "x\\", "/y", "xYy"},
+      {"big X ><", fullLayout(128 + 16), "x>", "<y", "xXy"},
+      {"big X not <>", fullLayout(128 + 16), "x<", ">y", "x<>y"},
+      {"hardblank rule", fullLayout(128 + 32), "x$", "$y", "x y"},
+      {"hardblanks need rule 6", fullLayout(128 + 1), "x$", "$y", "x  y"},
+      {"a hardblank meets a character", fullLayout(128 + 63), "x$", "|y", "x |y"},
+      {"universal: the later wins", fullLayout(128), "xa", "by", "xby"},
+      {"universal: a hardblank gives way", fullLayout(128), "xa", "$y", "xay"},
+      {"universal: the later is the left one right to left", fullLayout(128), "xa", "by", "bya",
+       Interpretation::kFiglet225, HorizontalLayout::kFontDefault, Direction::kRightToLeft},
+      {"fitting", fullLayout(64 + 1), "x| ", " |y", "x||y"},
+      {"full width", fullLayout(1), "x| ", " |y", "x|  |y"},
+      {"narrow glyphs do not smush", fullLayout(128 + 1), "|", "|y", "||y"},
+      {"narrow glyphs smush by the standard's text", fullLayout(128 + 1), "|", "|y", "|y",
+       Interpretation::kStandardText},
+      {"old layout 0 fits", "flf2a$ 1 1 9 0 0", "x|", "|y", "x||y"},
+      {"old layout -1 is full width", "flf2a$ 1 1 9 -1 0", "x| ", " |y", "x|  |y"},
+      {"old layout 32 is universal in FIGlet", "flf2a$ 1 1 9 32 0", "xa", "by", "xby"},
+      {"old layout 32 is the hardblank rule by the text", "flf2a$ 1 1 9 32 0", "xa", "by", "xaby",
+       Interpretation::kStandardText},
+      {"old layout keeps rules 1 to 5", "flf2a$ 1 1 9 33 0", "x|", "|y", "x|y"},
+      {"full layout alone counts", "flf2a$ 1 1 9 1 0 0 64", "x|", "|y", "x||y"},
+      {"forced smushing uses the font's rules", fullLayout(64 + 8), "x]", "[y", "x|y",
+       Interpretation::kFiglet225, HorizontalLayout::kSmushing},
+      {"forced smushing without rules is universal", "flf2a$ 1 1 9 -1 0", "xa", "by", "xby",
+       Interpretation::kFiglet225, HorizontalLayout::kSmushing},
+      {"universal on request", fullLayout(128 + 1), "xa", "by", "xby", Interpretation::kFiglet225,
+       HorizontalLayout::kUniversalSmushing},
+      {"fitting on request", fullLayout(128 + 1), "x|", "|y", "x||y", Interpretation::kFiglet225,
+       HorizontalLayout::kFitting},
+      {"full width on request", fullLayout(128 + 1), "x| ", " |y", "x|  |y",
+       Interpretation::kFiglet225, HorizontalLayout::kFullWidth},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FigFont font = readEngineFont(c.header, 1, {{U'a', {c.a}}, {U'b', {c.b}}});
+    RenderOptions options = unlimited();
+    options.interpretation = c.interpretation;
+    options.horizontal = c.horizontal;
+    options.direction = c.direction;
+    EXPECT_EQ(renderRows("ab", font, options), Rows{c.expected});
+  }
+}
+
+TEST(RenderPairs, CustomRuleSets) {
+  const FigFont font = readEngineFont(fullLayout(0), 1, {{U'a', {"x/"}}, {U'b', {"\\y"}}});
+  RenderOptions options = unlimited();
+  options.horizontal = HorizontalLayout::kCustomRules;
+  options.horizontalRules = 16;
+  EXPECT_EQ(renderRows("ab", font, options), Rows{"x|y"});
+  options.horizontalRules = 4;
+  EXPECT_EQ(renderRows("ab", font, options), Rows{"x/\\y"});
+}
+
+TEST(RenderLine, AGlyphMovesAsFarAsItsTightestRowAllows) {
+  // Row 0 could overlap by two, row 1 only by one (the "|" pair smushes).
+  const FigFont font =
+      readEngineFont(fullLayout(128 + 1, 2), 2, {{U'a', {"a  ", "aa|"}}, {U'b', {"  b", "|bb"}}});
+  EXPECT_EQ(renderRows("ab", font, unlimited()), (Rows{"a   b", "aa|bb"}));
+}
+
+TEST(RenderLine, TheFirstGlyphLosesItsLeadingBlankColumnsWhenFitted) {
+  const FigFont font = readEngineFont(fullLayout(64, 2), 2, {{U'a', {"  a", " aa"}}});
+  EXPECT_EQ(renderRows("a", font, unlimited()), (Rows{" a", "aa"}));
+  RenderOptions full = unlimited();
+  full.horizontal = HorizontalLayout::kFullWidth;
+  EXPECT_EQ(renderRows("a", font, full), (Rows{"  a", " aa"}));
+}
+
+TEST(RenderLine, MissingCharactersDrawGlyphZeroOrNothing) {
+  const FigFont without = readEngineFont(fullLayout(0), 1, {});
+  EXPECT_EQ(renderRows("a\u00E9b", without, unlimited()), Rows{"aabb"});
+  const FigFont with = readEngineFont(fullLayout(0), 1, {}, {{"0", {"?"}}});
+  EXPECT_EQ(renderRows("a\u00E9b", with, unlimited()), Rows{"aa?bb"});
+  EXPECT_EQ(*render(std::u32string_view(U"a\U0010FFFFb"), with, unlimited()), Rows{"aa?bb"});
+}
+
+TEST(RenderLine, CodeTaggedGlyphsAndTheHardblankAtTheEnd) {
+  const FigFont font = readEngineFont(fullLayout(0), 1, {{U' ', {"$"}}}, {{"0x263A", {"(:)"}}});
+  EXPECT_EQ(renderRows("a \u263A", font, unlimited()), Rows{"aa (:)"});
+}
+
+TEST(RenderLine, RowsAreUTF8AndRawBytesComeBackAsTheyWere) {
+  const FigFont font =
+      readEngineFont(fullLayout(0), 1, {{U'a', {"\xE2\x96\x84"}}, {U'b', {"\x81\xFE"}}});
+  EXPECT_EQ(renderRows("ab", font, unlimited()), Rows{"\xE2\x96\x84\x81\xFE"});
+}
+
+// A font of one-row glyphs one column wide, drawn with their own character, laid out at full width.
+FigFont letters() {
+  std::map<char32_t, Rows> glyphs;
+  for (char32_t c = U'!'; c <= U'~'; ++c) glyphs[c] = {std::string(1, static_cast<char>(c))};
+  glyphs[U' '] = {"$"};
+  return readEngineFont("flf2a$ 1 1 9 -1 0", 1, glyphs);
+}
+
+struct WrapCase {
+  std::string what;
+  std::string text;
+  std::size_t width;
+  Justification justification;
+  Rows expected;
+};
+
+TEST(RenderWrap, BreaksAtBlanksAndSplitsLongWords) {
+  using enum Justification;
+  const WrapCase cases[] = {
+      {"fits", "ab cd", 80, kLeft, {"ab cd"}},
+      {"breaks at the last blank", "hello world foo", 8, kLeft, {"hello", "world", "foo"}},
+      {"drops the blanks at the break", "ab   cd", 4, kLeft, {"ab", "cd"}},
+      {"keeps blanks a line starts with", "  ab", 10, kLeft, {"  ab"}},
+      {"splits a word wider than the width", "abcdefghij", 5, kLeft, {"abcd", "efgh", "ij"}},
+      {"a word after a break", "ab abcdefgh", 6, kLeft, {"ab", "abcde", "fgh"}},
+      {"line feeds end lines", "ab\ncd", 80, kLeft, {"ab", "cd"}},
+      {"an empty line", "ab\n\ncd", 80, kLeft, {"ab", "", "cd"}},
+      {"a carriage return ends a line too", "ab\r\ncd", 80, kLeft, {"ab", "", "cd"}},
+      {"tabs are blanks, control characters go",
+       "a\tb\x01\x7f"
+       "c",
+       80,
+       kLeft,
+       {"a bc"}},
+      {"a line feed right after a break is dropped", "abcd\nef", 5, kLeft, {"abcd", "ef"}},
+      {"centred", "ab", 10, kCentre, {"    ab"}},
+      {"centred, odd room", "abc", 10, kCentre, {"   abc"}},
+      {"right", "ab", 10, kRight, {"       ab"}},
+      {"width 1 keeps every character whole", "ab", 1, kRight, {"a", "b"}},
+  };
+  const FigFont font = letters();
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions options;
+    options.width = c.width;
+    options.justification = c.justification;
+    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
+  }
+}
+
+TEST(RenderWrap, AGlyphWiderThanTheWidthIsCut) {
+  const FigFont font = readEngineFont("flf2a$ 1 1 9 -1 0", 1, {{U'a', {"123456"}}});
+  RenderOptions options;
+  options.width = 4;
+  EXPECT_EQ(renderRows("a", font, options), Rows{"123"});
+  options.direction = Direction::kRightToLeft;  // keeps the right end, right-justified
+  EXPECT_EQ(renderRows("a", font, options), Rows{"456"});
+}
+
+TEST(RenderWrap, RightToLeftPrintsTheLineMirroredAndRightJustified) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.width = 8;
+  options.direction = Direction::kRightToLeft;
+  EXPECT_EQ(renderRows("abc de", font, options), (Rows{" ed cba"}));
+  options.justification = Justification::kLeft;
+  EXPECT_EQ(renderRows("abc de", font, options), (Rows{"ed cba"}));
+}
+
+TEST(RenderWrap, TheFontsDirectionByDefault) {
+  std::map<char32_t, Rows> glyphs = {{U'a', {"a"}}, {U'b', {"b"}}};
+  const FigFont font = readEngineFont("flf2a$ 1 1 9 -1 0 1", 1, glyphs);
+  EXPECT_EQ(renderRows("ab", font, unlimited()), Rows{"ba"});
+  RenderOptions options = unlimited();
+  options.direction = Direction::kLeftToRight;
+  EXPECT_EQ(renderRows("ab", font, options), Rows{"ab"});
+}
+
+TEST(RenderWrap, ParagraphModeJoinsLinesOfAParagraph) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.paragraphMode = true;
+  options.justification = Justification::kLeft;
+  EXPECT_EQ(renderRows("ab\ncd\n\nef\n gh", font, options), (Rows{"ab cd", "", "ef", " gh"}));
+  // The text's last line feed reads as a blank, as FIGlet reads it.
+  EXPECT_EQ(renderRows("ab\n", font, options), (Rows{"ab "}));
+}
+
+TEST(RenderOutput, TrailingSpacesAndBlankRows) {
+  const FigFont font = readEngineFont("flf2a$ 3 1 9 -1 0", 3,
+                                      {{U'a', {"a $", "   ", "a  "}}, {U' ', {"$", "$", "$"}}});
+  RenderOptions options = unlimited();
+  EXPECT_EQ(renderRows("a ", font, options), (Rows{"a   ", "    ", "a   "}));
+  options.keepTrailingSpaces = false;
+  EXPECT_EQ(renderRows("a ", font, options), (Rows{"a", "", "a"}));
+  options.keepBlankRows = false;
+  EXPECT_EQ(renderRows("a ", font, options), (Rows{"a", "a"}));
+  options.keepTrailingSpaces = true;
+  EXPECT_EQ(renderRows("a ", font, options), (Rows{"a   ", "a   "}));
+}
+
+TEST(RenderOutput, AnEmptyTextGivesNoRows) { EXPECT_EQ(renderRows("", letters(), {}), Rows{}); }
+
+TEST(RenderOutput, AnUnlimitedLineHasABound) {
+  const FigFont font =
+      readEngineFont("flf2a$ 64 1 9 -1 0", 64, {{U'a', Rows(64, std::string(1000, 'a'))}});
+  const std::string text(kMaxLineCharacters / 64 / 1000 + 1, 'a');
+  const Result<Rows> rows = render(text, font, unlimited());
+  ASSERT_FALSE(rows.ok());
+  EXPECT_EQ(rows.error().kind, ErrorKind::kTooLarge);
+  EXPECT_EQ(rows.error().message,
+            "font \"fixture\": a line of output would hold more than 16777216 characters");
+  EXPECT_TRUE(render(text.substr(1), font, unlimited()).ok());
+}
+
+struct VerticalCase {
+  std::string what;
+  VerticalLayout layout;
+  unsigned rules;
+  std::string text;
+  Rows expected;
+};
+
+TEST(RenderVertical, LinesFitAndSmush) {
+  using enum VerticalLayout;
+  const FigFont font = readEngineFont("flf2a$ 2 1 9 -1 0", 2,
+                                      {{U'a', {"a", "_"}},
+                                       {U'b', {"|", "b"}},
+                                       {U'c', {"-", "c"}},
+                                       {U'd', {"|", "|"}},
+                                       {U'e', {"e", " "}},
+                                       {U'f', {" ", "f"}},
+                                       {U'g', {"g", "$"}}});
+  const VerticalCase cases[] = {
+      {"full height by default", kFontDefault, 0, "a\nb", {"a", "_", "|", "b"}},
+      {"fitting stops where they touch", kFitting, 0, "a\nb", {"a", "_", "|", "b"}},
+      {"fitting moves over blank rows", kFitting, 0, "e\nf", {"e", "f"}},
+      {"hardblanks are blank down the page", kFitting, 0, "g\nf", {"g", "f"}},
+      {"underscore rule", kCustomRules, 2, "a\nb", {"a", "|", "b"}},
+      {"horizontal line rule", kCustomRules, 8, "a\nc", {"a", "=", "c"}},
+      {"no rule, no smush", kCustomRules, 1, "a\nc", {"a", "_", "-", "c"}},
+      {"universal: the lower line wins", kUniversalSmushing, 0, "a\nc", {"a", "-", "c"}},
+      {"equal character", kCustomRules, 1, "d\nd", {"|", "|", "|"}},
+      {"vertical line supersmushing", kCustomRules, 16, "d\nd", {"|", "|"}},
+      {"three lines", kCustomRules, 2, "a\nb\nb", {"a", "|", "b", "|", "b"}},
+  };
+  for (const VerticalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions options = unlimited();
+    options.vertical = c.layout;
+    options.verticalRules = c.rules;
+    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
+  }
+}
+
+TEST(RenderVertical, TheFontsVerticalDefaultUnderTheStandardsText) {
+  const FigFont font = readEngineFont("flf2a$ 2 1 9 -1 0 0 " + std::to_string(16384 + 512), 2,
+                                      {{U'a', {"a", "_"}}, {U'b', {"|", "b"}}});
+  RenderOptions options = unlimited();
+  EXPECT_EQ(renderRows("a\nb", font, options), (Rows{"a", "_", "|", "b"}));
+  options.interpretation = Interpretation::kStandardText;
+  EXPECT_EQ(renderRows("a\nb", font, options), (Rows{"a", "|", "b"}));
+  options.vertical = VerticalLayout::kSmushing;  // the font's rules, asked for by name
+  options.interpretation = Interpretation::kFiglet225;
+  EXPECT_EQ(renderRows("a\nb", font, options), (Rows{"a", "|", "b"}));
+}
+
+TEST(Typesetter, HandsOutEachLineAsSoonAsItEnds) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.justification = Justification::kLeft;
+  Typesetter typesetter(font, options);
+  Rows rows;
+  EXPECT_EQ(*typesetter.add(U"ab\ncd", rows), 1u);
+  EXPECT_EQ(rows, Rows{"ab"});
+  EXPECT_EQ(*typesetter.add(U"e", rows), 0u);
+  EXPECT_EQ(*typesetter.finish(rows), 1u);
+  EXPECT_EQ(rows, (Rows{"ab", "cde"}));
+}
+
+TEST(Typesetter, AParagraphSpansCalls) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.paragraphMode = true;
+  options.justification = Justification::kLeft;
+  Typesetter typesetter(font, options);
+  Rows rows;
+  EXPECT_EQ(*typesetter.add(U"ab\n", rows), 0u);  // the line feed waits for what follows
+  EXPECT_EQ(*typesetter.add(U"cd\n", rows), 0u);
+  // A line feed before another ends the paragraph, and the second one ends an empty line.
+  EXPECT_EQ(*typesetter.add(U"\n", rows), 2u);
+  EXPECT_EQ(rows, (Rows{"ab cd", ""}));
+}
+
+TEST(Typesetter, AFontWithoutRowsIsAnError) {
+  const FigFont empty;
+  Rows rows;
+  Typesetter typesetter(empty, {});
+  EXPECT_EQ(typesetter.add(U"a", rows).error().kind, ErrorKind::kBadFont);
+}
+
+TEST(RenderBuiltIn, TheFamiliarLook) {
+  const FigFont font = builtinFigFont("standard").value();
+  EXPECT_EQ(renderRows("Hi", font, {}), (Rows{
+                                            " _   _ _ ",
+                                            "| | | (_)",
+                                            "| |_| | |",
+                                            "|  _  | |",
+                                            "|_| |_|_|",
+                                            "         ",
+                                        }));
+  // mnemonic's glyphs end in a run of endmarks: all of the run goes.
+  EXPECT_EQ(renderRows("Hi", builtinFigFont("mnemonic").value(), {}), Rows{"Hi"});
+}
+
+}  // namespace
+}  // namespace banner
