@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "banner/limits.h"
+#include "banner/quoting.h"
 #include "gzip_stream.h"
-#include "quoting.h"
 #include "store_entries.h"
 #include "string_fill.h"
 

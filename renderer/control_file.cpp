@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "quoting.h"
+#include "banner/quoting.h"
 
 namespace banner {
 

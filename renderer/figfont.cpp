@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "banner/bindata.h"
-#include "quoting.h"
+#include "banner/quoting.h"
 #include "utf8.h"
 
 namespace banner {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "banner/quoting.h"
 #include "fields.h"
 #include "layout_or_end.h"
 #include "process.h"
-#include "quoting.h"
 #include "utf8.h"
 
 namespace banner {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <new>
 
+#include "banner/quoting.h"
 #include "figlet-parser.h"
 #include "glyph_table_builder.h"
 #include "line_reader.h"
 #include "out_of_memory.h"
-#include "quoting.h"
 
 namespace banner {
 

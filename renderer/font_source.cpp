@@ -11,9 +11,9 @@
 #include <optional>
 #include <system_error>
 
+#include "banner/quoting.h"
 #include "gzip_stream.h"
 #include "out_of_memory.h"
-#include "quoting.h"
 #include "zip_member.h"
 
 namespace banner {

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "quoting.h"
+#include "banner/quoting.h"
 
 namespace banner {
 

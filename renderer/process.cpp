@@ -11,6 +11,19 @@ namespace banner::process {
 
 namespace {
 
+// Ends the process the way an unhandled SIGPIPE does, whatever the
+// disposition or mask the process started with.
+[[noreturn]] void dieOfBrokenPipe() noexcept {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  // A SIGPIPE that was blocked is already pending and arrives on unblocking.
+  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);  // not reached: the default action terminates
+}
+
 enum class WriteOutcome { kDone, kBrokenPipe, kFailed };
 
 WriteOutcome tryWriteAll(int fd, std::string_view bytes) noexcept {
@@ -51,17 +64,6 @@ struct FixedText {
 };
 
 }  // namespace
-
-void dieOfBrokenPipe() noexcept {
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipeOnly;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  // A SIGPIPE that was blocked is already pending and arrives on unblocking.
-  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
-  raise(SIGPIPE);
-  _exit(128 + SIGPIPE);  // not reached: the default action terminates
-}
 
 void writeAll(int fd, std::string_view bytes) noexcept {
   if (tryWriteAll(fd, bytes) == WriteOutcome::kBrokenPipe) dieOfBrokenPipe();

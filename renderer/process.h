@@ -10,10 +10,6 @@ namespace banner::process {
 // default action; every other failure drops the rest of `bytes` silently.
 void writeAll(int fd, std::string_view bytes) noexcept;
 
-// Ends the process the way an unhandled SIGPIPE does, whatever the disposition
-// or mask it started with: for a reader of standard output that has gone.
-[[noreturn]] void dieOfBrokenPipe() noexcept;
-
 // Where a failure was raised, filled in at the call site (clang 14 has no std::source_location).
 struct RaisedAt {
   const char* function = __builtin_FUNCTION();

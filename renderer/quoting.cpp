@@ -1,5 +1,5 @@
 // Quoting texts for messages: double quotes, backslash escapes for whatever does not print.
-#include "quoting.h"
+#include "banner/quoting.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "banner/quoting.h"
 #include "banner/render.h"
 #include "line_builder.h"
-#include "quoting.h"
 #include "row_writer.h"
 #include "smush.h"
 #include "utf8.h"

@@ -11,7 +11,7 @@
 #include "banner/font.h"
 #include "banner/render.h"
 #include "process_runner.h"
-#include "quoting.h"
+#include "banner/quoting.h"
 #include "utf8.h"
 
 namespace banner {

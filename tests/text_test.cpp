@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fields.h"
-#include "quoting.h"
+#include "banner/quoting.h"
 #include "store_path.h"
 #include "utf8.h"
 

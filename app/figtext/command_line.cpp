@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quoting.h"
+#include "banner/quoting.h"
 
 namespace figtext {
 

@@ -6,7 +6,7 @@
 
 #include "banner/font.h"
 #include "banner/font_source.h"
-#include "quoting.h"
+#include "banner/quoting.h"
 
 namespace figtext {
 

@@ -4,19 +4,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "html_page.h"
-#include "process.h"
 
 namespace figtext {
+
+namespace {
+
+// The one way figtext ends other than by its exit status: as a reader that has
+// gone would end it by SIGPIPE, even when the signal was ignored or blocked at start.
+[[noreturn]] void dieOfBrokenPipe() noexcept {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);  // not reached: the default action terminates
+}
+
+}  // namespace
 
 Outcome Output::writeRaw(std::string_view bytes) {
   if (failed_) return Done{};  // the failure was reported once already
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EPIPE) banner::process::dieOfBrokenPipe();
+    if (written < 0 && errno == EPIPE) dieOfBrokenPipe();
     if (written <= 0) {
       failed_ = true;
       const char* reason = written < 0 ? std::strerror(errno) : "nothing was written";

@@ -30,7 +30,8 @@ std::string_view helpText() noexcept {
       "  -f FONT      a built-in font; else a font file in the font folder or the\n"
       "               current one (.flf or .tlf may be left out); or a path\n"
       "  -d DIR       the font folder (default $FIGLET_FONTDIR, else\n"
-      "               " FIGTEXT_FONT_DIR ")\n"
+      "               " FIGTEXT_FONT_DIR
+      ")\n"
       "  -C FILE      apply a control file (.flc) to the input; several apply in turn\n"
       "  -N           forget the control files given so far\n"
       "  -D, -E       German letters for [\\]{|}~ on, or off (the default)\n"

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/limits.h"
 #include "banner/result.h"
 
@@ -79,7 +80,7 @@ struct FigFont {
   std::vector<std::int32_t> latin1Index;  // glyph index per code below 256, -1 for none
 
   // The glyph drawn for `c`, or nullptr when the font has none (see missingGlyph()).
-  const Glyph* find(char32_t c) const noexcept;
+  BANNER_EXPORT const Glyph* find(char32_t c) const noexcept;
   // Glyph 0, which stands in for a character the font lacks; nullptr when absent.
   const Glyph* missingGlyph() const noexcept { return find(0); }
   // Row `r` (0 to height - 1) of `glyph`.
@@ -88,7 +89,7 @@ struct FigFont {
     return std::u32string_view(cells.data() + span.offset, span.length);
   }
   // The codes the font has glyphs for, in increasing order (negative tags included).
-  std::vector<std::int64_t> codes() const;
+  BANNER_EXPORT std::vector<std::int64_t> codes() const;
 };
 
 // The longest line a font may have, in bytes. The widest glyph row of the built-in
@@ -101,11 +102,11 @@ inline constexpr std::size_t kMaxFigFontLineBytes = 65536;
 // is not a header with at least five numbers, a height below 1 or above
 // kMaxFigFontHeight, a line longer than kMaxFigFontLineBytes (kBadFont, with the
 // line number). A font that ends early or lacks glyphs loads with what it has.
-Result<FigFont> readFigFont(std::string_view name, std::string_view text,
-                            const ReadLimits& limits = {});
+BANNER_EXPORT Result<FigFont> readFigFont(std::string_view name, std::string_view text,
+                                          const ReadLimits& limits = {});
 
 // Reads the built-in store's font `name` (e.g. "standard") with readFigFont.
-Result<FigFont> builtinFigFont(std::string_view name);
+BANNER_EXPORT Result<FigFont> builtinFigFont(std::string_view name);
 
 // How glyphs are put together along one axis.
 enum class AxisMode {
@@ -146,7 +147,7 @@ enum class Interpretation {
 // The layout modes the header asks for. The full layout field, when present, alone
 // counts; otherwise the old layout field (-1 full width, 0 fitting, rules otherwise).
 // Under kFiglet225 the vertical default is always full height.
-LayoutModes defaultLayout(const FontHeader& header,
-                          Interpretation interpretation = Interpretation::kFiglet225);
+BANNER_EXPORT LayoutModes defaultLayout(const FontHeader& header,
+                                        Interpretation interpretation = Interpretation::kFiglet225);
 
 }  // namespace banner

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/export.h"
 #include "banner/figfont.h"
 #include "banner/result.h"
 
@@ -94,7 +95,7 @@ struct RenderOptions {
 //   std::vector<std::string> rows;
 //   typesetter.add(U"first line\nsecond", rows);  // rows: the first line's banner
 //   typesetter.finish(rows);                      // and the second's
-class Typesetter {
+class BANNER_EXPORT Typesetter {
  public:
   // `font` is borrowed: it must outlive the typesetter.
   Typesetter(const FigFont& font, RenderOptions options);
@@ -116,10 +117,12 @@ class Typesetter {
 
 // The whole text's rows. `utf8Text` is decoded as UTF-8 (an undecodable byte reads
 // as U+FFFD); rows are UTF-8, but for bytes of the font that are not (see kRawByteBase).
-Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
-                                        const RenderOptions& options = {});
+BANNER_EXPORT Result<std::vector<std::string>> render(std::string_view utf8Text,
+                                                      const FigFont& font,
+                                                      const RenderOptions& options = {});
 // The same for text already decoded into characters.
-Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
-                                        const RenderOptions& options = {});
+BANNER_EXPORT Result<std::vector<std::string>> render(std::u32string_view chars,
+                                                      const FigFont& font,
+                                                      const RenderOptions& options = {});
 
 }  // namespace banner
