@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace banner {
 
@@ -20,6 +21,7 @@ LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, 
       undoable_(undoable),
       rows_(height, RowState{0, 0}),
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
+      gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0) {}
 
 char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept {
@@ -51,35 +53,44 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   glyphWidth_ = glyph_.front().size;
   if (settings_.mode == AxisMode::kFullSize) return 0;
 
+  // Per row, the gap between the line's last visible character and the glyph's
+  // first one; the closest rows then move one column further if their touching
+  // pair smushes (or nothing touches). Only the closest rows can decide, so only
+  // their pairs are tested.
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
-  std::ptrdiff_t overlap = static_cast<std::ptrdiff_t>(glyphWidth_);
-  for (std::size_t r = 0; r < height && overlap > 0; ++r) {
+  std::ptrdiff_t closest = PTRDIFF_MAX;
+  for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow& g = glyph_[r];
-    const RowState line = rows_[r];
+    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
     // The line's last visible column; as FIGlet 2.2.5 reads it, a row with nothing
     // visible ends at its first column left to right, and just before it right to left.
-    const bool lineVisible = line.visibleEnd > 0;
-    const char32_t lineChar = lineVisible ? cells_[r * stride_ + line.visibleEnd - 1] : kEnd;
     const std::ptrdiff_t lineEdge =
-        lineVisible ? static_cast<std::ptrdiff_t>(line.visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
+        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
     // The glyph's first visible column; with none, its end (left to right) or its
     // last column (right to left, read from the glyph's right end).
-    const bool glyphVisible = g.leading < g.size;
-    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
-    const std::ptrdiff_t glyphEdge = glyphVisible || !rightToLeft_
+    const std::ptrdiff_t glyphEdge = g.leading < g.size || !rightToLeft_
                                          ? static_cast<std::ptrdiff_t>(g.leading)
                                          : static_cast<std::ptrdiff_t>(g.size) - 1;
-
-    std::ptrdiff_t amount = glyphEdge + lineWidth - 1 - lineEdge;
-    if (!rightToLeft_) {
-      if (!lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
-        ++amount;
-      }
-    } else if (!glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
-      ++amount;
-    }
-    overlap = std::min(overlap, amount);
+    gaps_[r] = glyphEdge + lineWidth - 1 - lineEdge;
+    closest = std::min(closest, gaps_[r]);
   }
+  bool further = true;
+  for (std::size_t r = 0; r < height && further; ++r) {
+    if (gaps_[r] != closest) continue;
+    const GlyphRow& g = glyph_[r];
+    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
+    const bool lineVisible = visibleEnd > 0;
+    const bool glyphVisible = g.leading < g.size;
+    const char32_t lineChar = lineVisible ? cells_[r * stride_ + visibleEnd - 1] : kEnd;
+    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
+    if (!rightToLeft_) {
+      further = !lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+    } else {
+      further = !glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+    }
+  }
+  const std::ptrdiff_t overlap =
+      std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 

@@ -97,6 +97,7 @@ class LineBuilder {
   std::vector<RowState> rows_;
 
   std::vector<GlyphRow> glyph_;
+  std::vector<std::ptrdiff_t> gaps_;      // per row, while measuring
   std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
   std::size_t glyphWidest_ = 0;  // its longest row
