@@ -167,15 +167,17 @@ class GlyphCollector {
   GlyphCollector(FigFont& font, std::string_view name)
       : font_(font), name_(name), height_(static_cast<std::size_t>(font.header.height)) {}
 
+  std::size_t used() const noexcept { return used_; }
+
   // Reads one glyph of `height` rows for `code`. False at the end of the text,
   // where a glyph cut short is left out.
   Result<bool> read(Lines& lines, std::int64_t code) {
-    const std::size_t cellsBefore = font_.cells.size();
+    const std::size_t cellsBefore = used_;
     const std::size_t rowsBefore = font_.rowSpans.size();
     for (std::size_t r = 0; r < height_; ++r) {
       const std::optional<std::string_view> line = lines.next();
       if (!line) {
-        font_.cells.resize(cellsBefore);
+        used_ = cellsBefore;
         font_.rowSpans.resize(rowsBefore);
         return false;
       }
@@ -191,21 +193,31 @@ class GlyphCollector {
   // A row's characters less its endmark: trailing white space goes first, then
   // the last character and every identical one right before it.
   void appendRow(std::string_view line) {
-    const std::size_t start = font_.cells.size();
+    const std::size_t start = used_;
     // FIGlet keeps rows as C strings: a NUL byte ends the row.
-    line = line.substr(0, line.find('\0'));
-    while (!line.empty()) {
-      const text::DecodedRune rune = decodeFontChar(line);
-      font_.cells.push_back(rune.rune);
-      line.remove_prefix(rune.length);
+    line = line.substr(0, line.find('\0'));  // the cells have room: one per byte of text
+    // At most one character per byte; ASCII, what nearly every font is drawn in,
+    // is copied without decoding.
+    char32_t* const out = font_.cells.data() + start;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < line.size();) {
+      const unsigned char byte = static_cast<unsigned char>(line[i]);
+      if (byte < 0x80) {
+        out[count++] = byte;
+        ++i;
+        continue;
+      }
+      const text::DecodedRune rune = decodeFontChar(line.substr(i));
+      out[count++] = rune.rune;
+      i += rune.length;
     }
-    std::size_t end = font_.cells.size();
+    std::size_t end = start + count;
     while (end > start && isCSpace(font_.cells[end - 1])) --end;
     if (end > start) {
       const char32_t endmark = font_.cells[end - 1];
       while (end > start && font_.cells[end - 1] == endmark) --end;
     }
-    font_.cells.resize(end);
+    used_ = end;
     std::size_t leading = start;
     while (leading < end && font_.cells[leading] == U' ') ++leading;
     // A blank row is all blanks from either end.
@@ -217,6 +229,7 @@ class GlyphCollector {
   }
 
   FigFont& font_;
+  std::size_t used_ = 0;  // cells filled; the buffer is sized for the whole text first
   std::string_view name_;
   std::size_t height_;
 };
@@ -261,7 +274,7 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   font.name = std::string(name);
   font.header = std::move(header).value();
   // Rows take at most one character per byte of text.
-  font.cells.reserve(text.size());
+  font.cells.resize(text.size());
   for (int i = 0; i < font.header.commentLines; ++i) {
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
@@ -293,6 +306,7 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     if (!read) return std::move(read).error();
     more = *read;
   }
+  font.cells.resize(collector.used());
   font.cells.shrink_to_fit();
   indexGlyphs(font);
   return font;

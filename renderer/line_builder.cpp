@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace banner {
 
@@ -20,6 +21,7 @@ LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, 
       undoable_(undoable),
       rows_(height, RowState{0, 0}),
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
+      gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0) {}
 
 char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept {
@@ -30,62 +32,70 @@ char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept
 
 std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   const std::size_t height = rows_.size();
-  glyphWidest_ = 0;
-  for (std::size_t r = 0; r < height; ++r) {
-    if (!glyph) {
-      glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
-      continue;
+  // Left to right, the glyph's rows are read where the font keeps them.
+  fontCells_ = font.cells.data();
+  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : nullptr;
+  if (rightToLeft_) {
+    for (std::size_t r = 0; r < height; ++r) {
+      if (!glyph) {
+        glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
+        continue;
+      }
+      const FigFont::RowSpan span = spans_[r];
+      const char32_t* const cells = fontCells_ + span.offset;
+      mirrored_[r].assign(std::make_reverse_iterator(cells + span.length),
+                          std::make_reverse_iterator(cells));
+      glyph_[r] =
+          GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
     }
-    const FigFont::RowSpan span = font.rowSpans[glyph->firstRow + r];
-    GlyphRow row{font.cells.data() + span.offset, span.length, span.leadingBlanks,
-                 span.trailingBlanks};
-    if (rightToLeft_) {
-      mirrored_[r].assign(std::make_reverse_iterator(row.cells + row.size),
-                          std::make_reverse_iterator(row.cells));
-      row.cells = mirrored_[r].data();
-      std::swap(row.leading, row.trailing);
-    }
-    glyph_[r] = row;
-    glyphWidest_ = std::max<std::size_t>(glyphWidest_, row.size);
   }
-  glyphWidth_ = glyph_.front().size;
+  glyphWidth_ = glyphRow(0).size;
   if (settings_.mode == AxisMode::kFullSize) return 0;
 
+  // Per row, the gap between the line's last visible character and the glyph's
+  // first one; the closest rows then move one column further if their touching
+  // pair smushes (or nothing touches). Only the closest rows can decide, so only
+  // their pairs are tested.
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
-  std::ptrdiff_t overlap = static_cast<std::ptrdiff_t>(glyphWidth_);
-  for (std::size_t r = 0; r < height && overlap > 0; ++r) {
-    const GlyphRow& g = glyph_[r];
-    const RowState line = rows_[r];
+  std::ptrdiff_t closest = PTRDIFF_MAX;
+  for (std::size_t r = 0; r < height; ++r) {
+    const GlyphRow g = glyphRow(r);
+    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
     // The line's last visible column; as FIGlet 2.2.5 reads it, a row with nothing
     // visible ends at its first column left to right, and just before it right to left.
-    const bool lineVisible = line.visibleEnd > 0;
-    const char32_t lineChar = lineVisible ? cells_[r * stride_ + line.visibleEnd - 1] : kEnd;
     const std::ptrdiff_t lineEdge =
-        lineVisible ? static_cast<std::ptrdiff_t>(line.visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
+        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
     // The glyph's first visible column; with none, its end (left to right) or its
     // last column (right to left, read from the glyph's right end).
-    const bool glyphVisible = g.leading < g.size;
-    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
-    const std::ptrdiff_t glyphEdge = glyphVisible || !rightToLeft_
+    const std::ptrdiff_t glyphEdge = g.leading < g.size || !rightToLeft_
                                          ? static_cast<std::ptrdiff_t>(g.leading)
                                          : static_cast<std::ptrdiff_t>(g.size) - 1;
-
-    std::ptrdiff_t amount = glyphEdge + lineWidth - 1 - lineEdge;
-    if (!rightToLeft_) {
-      if (!lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
-        ++amount;
-      }
-    } else if (!glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush)) {
-      ++amount;
-    }
-    overlap = std::min(overlap, amount);
+    gaps_[r] = glyphEdge + lineWidth - 1 - lineEdge;
+    closest = std::min(closest, gaps_[r]);
   }
+  bool further = true;
+  for (std::size_t r = 0; r < height && further; ++r) {
+    if (gaps_[r] != closest) continue;
+    const GlyphRow g = glyphRow(r);
+    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
+    const bool lineVisible = visibleEnd > 0;
+    const bool glyphVisible = g.leading < g.size;
+    const char32_t lineChar = lineVisible ? cells_[r * stride_ + visibleEnd - 1] : kEnd;
+    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
+    if (!rightToLeft_) {
+      further = !lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+    } else {
+      further = !glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+    }
+  }
+  const std::ptrdiff_t overlap =
+      std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
-void LineBuilder::reserveColumns(std::size_t extra) {
-  if (longest_ + extra <= stride_) return;
-  const std::size_t stride = std::max({longest_ + extra, stride_ * 2, std::size_t{64}});
+void LineBuilder::ensureStride(std::size_t needed) {
+  if (needed <= stride_) return;
+  const std::size_t stride = std::max({needed, stride_ * 2, std::size_t{64}});
   std::vector<char32_t> cells(stride * rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
@@ -102,13 +112,14 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
   }
   const bool logging = !snapshots_.empty();
   input_.push_back(input);
-  reserveColumns(glyphWidest_);
   const std::size_t height = rows_.size();
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   for (std::size_t r = 0; r < height; ++r) {
-    char32_t* const cells = rowData(r);
     RowState& line = rows_[r];
-    const GlyphRow& g = glyph_[r];
+    const GlyphRow g = glyphRow(r);
+    // The row grows by at most the glyph's row.
+    ensureStride(std::size_t{line.length} + g.size);
+    char32_t* const cells = rowData(r);
     const std::size_t overlapped = std::min<std::size_t>(overlap, g.size);
     // Right to left, a row shorter than the overlap reads as blanks on its far
     // side, so the glyph keeps those columns; left to right, the columns before
@@ -148,7 +159,6 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
     if (overlap < g.size) {
       std::copy(g.cells + overlap, g.cells + g.size, cells + line.length);
       line.length = static_cast<std::uint32_t>(line.length + g.size - overlap);
-      longest_ = std::max<std::size_t>(longest_, line.length);
     }
     // The glyph's last visible character, wherever it landed, may end the row's visible part.
     if (g.leading < g.size) {

@@ -81,8 +81,8 @@ class LineBuilder {
   };
 
   char32_t pair(char32_t lineChar, char32_t glyphChar) const noexcept;
-  // Makes every row able to take `extra` more characters.
-  void reserveColumns(std::size_t extra);
+  // Makes every row able to hold `needed` characters.
+  void ensureStride(std::size_t needed);
   char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
   smush::Horizontal settings_;
@@ -93,13 +93,22 @@ class LineBuilder {
   // touches no allocator; rows_ says how much of each is used.
   std::vector<char32_t> cells_;
   std::size_t stride_ = 0;
-  std::size_t longest_ = 0;  // no row has been longer since the buffer was sized
   std::vector<RowState> rows_;
 
-  std::vector<GlyphRow> glyph_;
+  std::vector<GlyphRow> glyph_;           // right to left: the mirrored rows
+  std::vector<std::ptrdiff_t> gaps_;      // per row, while measuring
   std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
-  std::size_t glyphWidest_ = 0;  // its longest row
+  const char32_t* fontCells_ = nullptr;
+  const FigFont::RowSpan* spans_ = nullptr;  // the glyph's rows in its font; null for none
+
+  // Row `r` of the glyph being joined, as the line sees it.
+  GlyphRow glyphRow(std::size_t r) const noexcept {
+    if (rightToLeft_) return glyph_[r];
+    if (!spans_) return GlyphRow{nullptr, 0, 0, 0};
+    const FigFont::RowSpan span = spans_[r];
+    return GlyphRow{fontCells_ + span.offset, span.length, span.leadingBlanks, span.trailingBlanks};
+  }
   std::size_t previousWidth_ = 0;
 
   std::u32string input_;

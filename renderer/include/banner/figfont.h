@@ -26,7 +26,8 @@
 
 namespace banner {
 
-// Which dialect of font text: FIGfont ("flf2a", one byte per character) or TOIlet ("tlf2a", UTF-8).
+// Which dialect the header names: FIGfont ("flf2a") or TOIlet ("tlf2a"). Both are read
+// as UTF-8 (see kRawByteBase).
 enum class FontFormat { kFlf2, kTlf2 };
 
 // The header line's values. Optional fields are absent when the header stops before them.
