@@ -1,7 +1,8 @@
-// Fonts from the built-in store: the store key, loading by name, and the list of names.
+// Fonts from the built-in store: the store key, loading by name for either reader, and the names.
 #include <algorithm>
 #include <new>
 
+#include "banner/figfont.h"
 #include "banner/font.h"
 #include "out_of_memory.h"
 #include "process.h"
@@ -33,6 +34,13 @@ Result<font> loadFont(std::string_view name) {
   } catch (const std::bad_alloc&) {
     return outOfMemoryError("font ", fontName);
   }
+}
+
+Result<FigFont> builtinFigFont(std::string_view name) {
+  const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
+  Result<std::string> text = Asset(storeKey(fontName));
+  if (!text) return std::move(text).error();
+  return readFigFont(fontName, *text);
 }
 
 font newFont(std::string_view name) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "banner/bindata.h"
 #include "banner/quoting.h"
 #include "utf8.h"
 
@@ -339,12 +338,6 @@ Result<FigFont> readFigFont(std::string_view name, std::string_view text,
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::kOutOfMemory, "font " + text::quote(name) + ": out of memory"};
   }
-}
-
-Result<FigFont> builtinFigFont(std::string_view name) {
-  Result<std::string> text = Asset("fonts/" + std::string(name) + ".flf");
-  if (!text) return std::move(text).error();
-  return readFigFont(name, *text);
 }
 
 LayoutModes defaultLayout(const FontHeader& header, Interpretation interpretation) {

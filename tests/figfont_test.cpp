@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "engine_fixture.h"
 
 namespace banner {
@@ -217,6 +220,38 @@ TEST(FigFontReader, EveryBuiltInFontLoadsWithItsOwnSpace) {
     EXPECT_GE(font->glyphs.size(), 95u);
   }
   EXPECT_EQ(builtinFigFont("no such font").error().kind, ErrorKind::kNotFound);
+}
+
+// A font brought as a file: found by name along the search path, unwrapped, read;
+// refusals name the file.
+TEST(LoadFigFont, FindsUnwrapsAndReadsAFontFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("banner-loadfigfont-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& file, const testing::Bytes& bytes) {
+    std::ofstream(folder / file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  write("zipped.flf", testing::gzipOf(engineFont("flf2a$ 2 2 4 0 0", 2, {{U'H', {"|-|", "| |"}}})));
+  write("broken.flf", testing::bytesOf("<html><body>not a font</body></html>\n"));
+  const std::filesystem::path searchPath[] = {folder};
+
+  const Result<FigFont> font = loadFigFont("zipped", searchPath);
+  ASSERT_TRUE(font.ok()) << font.error().message;
+  EXPECT_EQ(font->name, (folder / "zipped.flf").string());
+  EXPECT_EQ(rowsOf(*font, U'H'), (std::vector<std::u32string>{U"|-|", U"| |"}));
+
+  const Result<FigFont> missing = loadFigFont("absent", searchPath);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().kind, ErrorKind::kNotFound);
+  const Result<FigFont> broken = loadFigFont("broken", searchPath);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().kind, ErrorKind::kBadFont);
+  EXPECT_NE(broken.error().message.find("broken.flf"), std::string::npos) << broken.error().message;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DefaultLayout, FromTheHeader) {

@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,8 +108,19 @@ inline constexpr std::size_t kMaxFigFontLineBytes = 65536;
 BANNER_EXPORT Result<FigFont> readFigFont(std::string_view name, std::string_view text,
                                           const ReadLimits& limits = {});
 
-// Reads the built-in store's font `name` (e.g. "standard") with readFigFont.
+// Reads the built-in store's font `name` (e.g. "standard"; "" is "standard") with readFigFont.
 BANNER_EXPORT Result<FigFont> builtinFigFont(std::string_view name);
+
+// Finds a font file as findFontFile does (the name as given, then with ".flf",
+// then ".tlf", folder by folder; a name with a "/" is a path), unwraps it
+// (plain, gzip or a one-member ZIP) and reads it with readFigFont. Errors name
+// the file: kNotFound, kUnreadableFile, kDamagedImage, kTooLarge, kBadFont, kOutOfMemory.
+//
+//   const std::filesystem::path folders[] = {"/usr/share/figlet"};
+//   banner::Result<banner::FigFont> mono = banner::loadFigFont("mono9", folders);
+BANNER_EXPORT Result<FigFont> loadFigFont(std::string_view nameOrPath,
+                                          std::span<const std::filesystem::path> searchPath = {},
+                                          const ReadLimits& limits = {});
 
 // How glyphs are put together along one axis.
 enum class AxisMode {
