@@ -1,8 +1,13 @@
 // Control files: the line reader of .flc text, the input decoders and the translation stages.
 #include "banner/control_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "banner/quoting.h"
 
@@ -149,6 +154,11 @@ std::optional<CharacterSetCommand> readCharacterSet(Cursor& cursor) noexcept {
   return command;
 }
 
+Error tooManyTranslations(std::string_view name, std::size_t lineNumber) {
+  return lineError(name, lineNumber,
+                   "more than " + std::to_string(kMaxControlTranslations) + " translations");
+}
+
 }  // namespace
 
 Result<ControlFile> parseControlFile(std::string_view name, std::string_view text) {
@@ -156,6 +166,7 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
   file.name = name;
   file.stages.emplace_back();
   std::size_t lineNumber = 0;
+  std::size_t translations = 0;
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);
@@ -170,6 +181,7 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
       if (!translation) {
         return lineError(name, lineNumber, "a \"t\" command needs a character and a target");
       }
+      if (++translations > kMaxControlTranslations) return tooManyTranslations(name, lineNumber);
       file.stages.back().translations.push_back(*translation);
     } else if (startsNumber(command)) {
       cursor.at = 0;
@@ -179,8 +191,13 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
         return lineError(name, lineNumber, "a line of two numbers lacks its second");
       }
       const std::int32_t to = readNumber(cursor);
+      if (++translations > kMaxControlTranslations) return tooManyTranslations(name, lineNumber);
       file.stages.back().translations.push_back({from, from, to});
     } else if (command == 'f') {
+      if (file.stages.size() == kMaxControlStages) {
+        return lineError(name, lineNumber,
+                         "more than " + std::to_string(kMaxControlStages) + " stages");
+      }
       file.stages.emplace_back();
     } else if (command == 'u') {
       file.mode = InputMode::kUtf8;
@@ -400,16 +417,53 @@ void decodeDoubleByte(std::string_view input, IsLead isLead, std::u32string& out
   }
 }
 
-std::int32_t translate(std::int32_t code, const ControlStage& stage) noexcept {
-  for (const Translation& t : stage.translations) {
-    if (code >= t.first && code <= t.last) {
-      return static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(t.target) +
-          (static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(t.first)));
-    }
-  }
-  return code;
+// A code's translation: `target` plus how far the code is past `first`, in 32 bits.
+std::int32_t translated(std::int32_t code, const Translation& t) noexcept {
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(t.target) +
+      (static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(t.first)));
 }
+
+// A stage as disjoint ranges sorted by code, each acting as the first
+// translation that covers it, so that a code is looked up in logarithmic time.
+struct StageLookup {
+  struct Range {
+    std::int64_t first;
+    std::int64_t last;
+    Translation translation;
+  };
+  std::vector<Range> ranges;
+
+  explicit StageLookup(const ControlStage& stage) {
+    std::map<std::int64_t, Range> covered;  // by first code
+    for (const Translation& t : stage.translations) {
+      std::int64_t from = t.first;
+      const std::int64_t to = t.last;
+      // Only what no earlier translation covers is this one's.
+      auto next = covered.upper_bound(from);
+      if (next != covered.begin() && std::prev(next)->second.last >= from) {
+        from = std::prev(next)->second.last + 1;
+      }
+      while (from <= to) {
+        next = covered.lower_bound(from);
+        const std::int64_t end = next == covered.end() ? to : std::min(to, next->first - 1);
+        if (from <= end) covered.emplace(from, Range{from, end, t});
+        if (next == covered.end() || next->first > to) break;
+        from = next->second.last + 1;
+      }
+    }
+    ranges.reserve(covered.size());
+    for (const auto& entry : covered) ranges.push_back(entry.second);
+  }
+
+  std::int32_t translate(std::int32_t code) const noexcept {
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), static_cast<std::int64_t>(code),
+                         [](std::int64_t c, const Range& range) { return c < range.first; });
+    if (after == ranges.begin() || code > std::prev(after)->last) return code;
+    return translated(code, std::prev(after)->translation);
+  }
+};
 
 }  // namespace
 
@@ -457,9 +511,10 @@ std::u32string decodeInput(std::string_view input, std::span<const ControlFile> 
   for (const ControlFile& file : controlFiles) {
     for (const ControlStage& stage : file.stages) {
       if (stage.translations.empty()) continue;
+      const StageLookup lookup(stage);
       for (char32_t& c : codes) {
         c = static_cast<char32_t>(static_cast<std::uint32_t>(
-            translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)), stage)));
+            lookup.translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)))));
       }
     }
   }

@@ -153,6 +153,33 @@ TEST(ParseControlFile, RefusesACommandThatLacksItsParts) {
   }
 }
 
+// Within a stage the first translation that covers a code acts on it, however
+// the later ones overlap it, start inside it or span it.
+TEST(DecodeInput, TheFirstCoveringTranslationWins) {
+  const std::vector<std::string> file = {
+      "t b-d x\nt a-f 1\nt c Q\n-2 0x7fffffff\nt \\-3-\\-1 \\0x100\n"};
+  EXPECT_EQ(codesOf("abcdefg", file),
+            (std::vector<std::int32_t>{'1', 'x', 'y', 'z', '5', '6', 'g'}));
+  // A negative code (from an earlier file) goes through the later file's signed ranges.
+  EXPECT_EQ(codesOf("A", {"t A \\-2\n", file[0]}), (std::vector<std::int32_t>{0x7fffffff}));
+  EXPECT_EQ(codesOf("A", {"t A \\-3\n", file[0]}), (std::vector<std::int32_t>{0x100}));
+}
+
+TEST(ParseControlFile, RefusesMoreTranslationsOrStagesThanItsLimits) {
+  std::string translations;
+  for (std::size_t i = 0; i <= kMaxControlTranslations; ++i) translations += "65 66\n";
+  const Result<ControlFile> many = parseControlFile("many.flc", translations);
+  ASSERT_FALSE(many.ok());
+  EXPECT_EQ(many.error().kind, ErrorKind::kBadControlFile);
+  EXPECT_EQ(many.error().message, "\"many.flc\": line 65537: more than 65536 translations");
+  std::string stages;
+  for (std::size_t i = 0; i < kMaxControlStages; ++i) stages += "f\n";
+  const Result<ControlFile> deep = parseControlFile("deep.flc", stages);
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().message, "\"deep.flc\": line 256: more than 256 stages");
+  EXPECT_TRUE(parseControlFile("enough.flc", stages.substr(2)).ok());
+}
+
 TEST(ParseControlFile, KeepsStagesModesAndSetsInOrder) {
   const Result<ControlFile> parsed = parseControlFile(
       "c.flc", "flc2a\r\nt a-z A-Z\r\nf\r\nu\r\nh\r\ngR 2\r\ng 2 94x94 \\0x42\r\n");

@@ -4,6 +4,7 @@
 //   std::u32string codes = banner::decodeInput("h\xc3\xa9", std::span(&utf8.value(), 1));
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,6 +54,12 @@ struct CharacterSetCommand {
   std::int32_t designator = 0;  // the final byte of the set's escape sequence; 0 when not given
 };
 
+// Limits on one control file, so that decoding stays quick whatever the file
+// holds: the largest real ones (the ISO 8859 tables) have 256 translations in
+// one stage, and each code of the input goes through every stage.
+inline constexpr std::size_t kMaxControlTranslations = 65536;
+inline constexpr std::size_t kMaxControlStages = 256;
+
 struct ControlFile {
   std::string name;
   std::optional<InputMode> mode;                   // the last of the file's h, j, b and u
@@ -66,7 +73,7 @@ struct ControlFile {
 // "\ " for space, \\ and any other \c for c) or "\" and a number (decimal,
 // octal after 0, hexadecimal after 0x, an optional "-"; kept to 32 bits).
 // Errors: kBadControlFile naming the file and line, for a command without the
-// characters or sets it needs.
+// characters or sets it needs, or past kMaxControlTranslations or kMaxControlStages.
 BANNER_EXPORT Result<ControlFile> parseControlFile(std::string_view name, std::string_view text);
 
 // The codes of `input` once decoded in the input mode that the control files
