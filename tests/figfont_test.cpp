@@ -225,11 +225,8 @@ TEST(FigFontReader, EveryBuiltInFontLoadsWithItsOwnSpace) {
 // A font brought as a file: found by name along the search path, unwrapped, read;
 // refusals name the file.
 TEST(LoadFigFont, FindsUnwrapsAndReadsAFontFile) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("banner-loadfigfont-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const testing::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.path();
   const auto write = [&](const std::string& file, const testing::Bytes& bytes) {
     std::ofstream(folder / file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -251,7 +248,6 @@ TEST(LoadFigFont, FindsUnwrapsAndReadsAFontFile) {
   ASSERT_FALSE(broken.ok());
   EXPECT_EQ(broken.error().kind, ErrorKind::kBadFont);
   EXPECT_NE(broken.error().message.find("broken.flf"), std::string::npos) << broken.error().message;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(DefaultLayout, FromTheHeader) {

@@ -266,6 +266,21 @@ TEST(FigtextErrors, ABadControlFileIsRefusedByName) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
+// With its address space limited (prlimit), a line too wide for the memory left is an
+// error message and status 1, not an abort by the C++ runtime.
+TEST(FigtextOutput, RunningOutOfMemoryIsAnErrorWithStatusOne) {
+#if defined(BANNER_SANITIZED)
+  GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+#else
+  const RunResult result =
+      run({.argv = {"/usr/bin/prlimit", "--as=4000000", FIGTEXT_PATH, "-w", "2000000"},
+           .in = std::string(2000000, 'x') + "\n"});
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "figtext: out of memory\n");
+#endif
+}
+
 TEST(FigtextOutput, AFailedWriteIsReportedOnceWithStatusOne) {
   struct OutputCase {
     Stream out;

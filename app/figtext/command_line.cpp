@@ -201,8 +201,8 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         } else if (value == "html") {
           line.format = OutputFormat::kHtml;
         } else {
-          return badOption("unknown format \"" + std::string(value) +
-                           "\" for --format: text or html");
+          return badOption("unknown format " + banner::text::quote(value) +
+                           " for --format: text or html");
         }
         break;
       case ':':

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "command_line.h"
@@ -28,11 +29,16 @@ int exitStatus(const figtext::Outcome& outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* fontDirectory = std::getenv("FIGLET_FONTDIR");
-  const figtext::Surroundings surroundings{fontDirectory != nullptr ? fontDirectory : "",
-                                           FIGTEXT_FONT_DIR, &figtext::terminalColumns};
-  banner::Result<figtext::CommandLine> commandLine =
-      figtext::parseCommandLine(argc, argv, surroundings);
-  if (!commandLine.ok()) return exitStatus(banner::Error(std::move(commandLine).error()));
-  return exitStatus(figtext::run(*commandLine, STDIN_FILENO, STDOUT_FILENO));
+  // Running out of memory anywhere is an error like any other, not an abort.
+  try {
+    const char* fontDirectory = std::getenv("FIGLET_FONTDIR");
+    const figtext::Surroundings surroundings{fontDirectory != nullptr ? fontDirectory : "",
+                                             FIGTEXT_FONT_DIR, &figtext::terminalColumns};
+    banner::Result<figtext::CommandLine> commandLine =
+        figtext::parseCommandLine(argc, argv, surroundings);
+    if (!commandLine.ok()) return exitStatus(banner::Error(std::move(commandLine).error()));
+    return exitStatus(figtext::run(*commandLine, STDIN_FILENO, STDOUT_FILENO));
+  } catch (const std::bad_alloc&) {
+    return exitStatus(banner::Error{banner::ErrorKind::kOutOfMemory, "out of memory"});
+  }
 }
