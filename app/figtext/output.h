@@ -25,6 +25,8 @@ class Output {
 
   // Ends the page (HTML) once everything is written; text needs nothing.
   Outcome finish();
+  // True once an HTML page has begun.
+  bool started() const noexcept { return started_; }
 
  private:
   Outcome writeRaw(std::string_view bytes);

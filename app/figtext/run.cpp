@@ -53,7 +53,12 @@ Outcome perform(const CommandLine& line, int inFd, Output& out) {
 Outcome run(const CommandLine& line, int inFd, int outFd) {
   Output out(outFd, line.format == OutputFormat::kHtml ? Output::Form::kHtml : Output::Form::kText);
   Outcome performed = perform(line, inFd, out);
-  if (!performed.ok()) return performed;
+  if (!performed.ok()) {
+    // A page already begun is closed, so that what was shown stays a whole page.
+    if (out.started()) [[maybe_unused]]
+      const Outcome closed = out.finish();
+    return performed;
+  }
   return out.finish();
 }
 
