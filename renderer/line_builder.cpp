@@ -66,6 +66,7 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   // Left to right, the glyph's rows are read where the font keeps them.
   fontCells_ = font.cells.data();
   spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
+  glyphLongest_ = 0;
   if (rightToLeft_) {
     for (std::size_t r = 0; r < height; ++r) {
       if (!glyph) {
@@ -78,10 +79,14 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
                           std::make_reverse_iterator(cells));
       glyph_[r] =
           GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
+      glyphLongest_ = std::max(glyphLongest_, span.length);
     }
     glyphWidth_ = glyph_[0].size;
   } else {
     glyphWidth_ = spans_[0].length;
+    for (std::size_t r = 0; r < height; ++r) {
+      glyphLongest_ = std::max(glyphLongest_, spans_[r].length);
+    }
   }
   if (settings_.mode == AxisMode::kFullSize) return 0;
   return rightToLeft_ ? measure<true>() : measure<false>();
@@ -172,11 +177,8 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
   const GlyphSource glyph = source();
   // Every row grows by at most its glyph row: room is made once, before the rows
   // are read into locals (see measure).
-  std::size_t needed = 0;
-  for (std::size_t r = 0; r < height; ++r) {
-    needed = std::max(needed, std::size_t{rows_[r].length} + glyphRow<kRightToLeft>(glyph, r).size);
-  }
-  ensureStride(needed);
+  ensureStride(std::size_t{longest_} + glyphLongest_);
+  std::uint32_t longest = longest_;
   RowState* const rows = rows_.data();
   char32_t* const lineCells = cells_.data();
   const std::size_t stride = stride_;
@@ -225,9 +227,12 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
       copyCells(cells + line.length, g.cells + overlap, g.size - overlap);
       line.length = static_cast<std::uint32_t>(line.length + g.size - overlap);
     }
-    // The glyph's last visible character, wherever it landed, may end the row's visible part.
-    if (g.leading < g.size) {
-      const std::size_t last = g.size - 1 - g.trailing;
+    // The glyph's last visible character, wherever it landed, may end the row's
+    // visible part; appended, it does (the common case, so it is tested first).
+    const std::size_t last = g.size - 1 - g.trailing;
+    if (!kRightToLeft && g.leading < g.size && last >= overlap) {
+      line.visibleEnd = static_cast<std::uint32_t>(appendedAt + last - overlap + 1);
+    } else if (g.leading < g.size) {
       const std::ptrdiff_t column = last >= overlap
                                         ? static_cast<std::ptrdiff_t>(appendedAt + last - overlap)
                                         : base + static_cast<std::ptrdiff_t>(last);
@@ -236,7 +241,9 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
       }
     }
     rows[r] = line;
+    longest = std::max(longest, line.length);
   }
+  longest_ = longest;
 }
 
 bool LineBuilder::truncateTo(std::size_t characters) {
@@ -270,6 +277,7 @@ bool LineBuilder::truncateTo(std::size_t characters) {
 
 void LineBuilder::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
+  longest_ = 0;
   input_.clear();
   snapshots_.clear();
   savedRows_.clear();

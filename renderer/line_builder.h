@@ -104,6 +104,10 @@ class LineBuilder {
   std::vector<char32_t> cells_;
   std::size_t stride_ = 0;
   std::vector<RowState> rows_;
+  // Bounds on the longest row of the line (it only shrinks on a wrap) and of the
+  // glyph being joined: their sum is the room a join needs.
+  std::uint32_t longest_ = 0;
+  std::uint32_t glyphLongest_ = 0;
 
   std::vector<GlyphRow> glyph_;           // right to left: the mirrored rows
   std::vector<std::ptrdiff_t> gaps_;      // per row, while measuring
