@@ -58,6 +58,7 @@ class Lines {
 
   bool atEnd() const noexcept { return done_; }
   std::size_t number() const noexcept { return number_; }
+  std::string_view rest() const noexcept { return rest_; }
 
   // The next line, or nullopt at the end of the text.
   std::optional<std::string_view> next() noexcept {
@@ -160,28 +161,50 @@ Result<FontHeader> readHeader(std::string_view name, std::optional<std::string_v
   return header;
 }
 
-// Builds the glyph list: rows go straight into the font's one buffer.
+// Whether `text` is plain ASCII without a NUL byte, what nearly every font is:
+// such text needs no decoding. The scan has no early exit, so it runs many bytes
+// per instruction.
+bool isPlainAscii(std::string_view text) noexcept {
+  unsigned char bits = 0;
+  unsigned char lowest = 0xFF;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    bits = static_cast<unsigned char>(bits | byte);
+    lowest = std::min(lowest, byte);
+  }
+  return bits < 0x80 && lowest != 0;
+}
+
+// Builds the glyph list. When the glyphs' text is plain ASCII, the font's cells
+// are that text widened in one pass and a row is a span of it; otherwise every
+// row is decoded into the cells, whose capacity is reserved for the whole text.
 class GlyphCollector {
  public:
-  GlyphCollector(FigFont& font, std::string_view name)
-      : font_(font), name_(name), height_(static_cast<std::size_t>(font.header.height)) {}
-
-  std::size_t used() const noexcept { return used_; }
+  // `plainText`: the text the cells were widened from, or empty to decode each row.
+  GlyphCollector(FigFont& font, std::string_view name, std::string_view plainText)
+      : font_(font),
+        name_(name),
+        height_(static_cast<std::size_t>(font.header.height)),
+        plainText_(plainText) {}
 
   // Reads one glyph of `height` rows for `code`. False at the end of the text,
   // where a glyph cut short is left out.
   Result<bool> read(Lines& lines, std::int64_t code) {
-    const std::size_t cellsBefore = used_;
+    const std::size_t cellsBefore = font_.cells.size();
     const std::size_t rowsBefore = font_.rowSpans.size();
     for (std::size_t r = 0; r < height_; ++r) {
       const std::optional<std::string_view> line = lines.next();
       if (!line) {
-        used_ = cellsBefore;
+        font_.cells.resize(cellsBefore);
         font_.rowSpans.resize(rowsBefore);
         return false;
       }
       if (line->size() > kMaxFigFontLineBytes) return overlongLine(name_, lines.number());
-      appendRow(*line);
+      if (!plainText_.empty()) {
+        addPlainRow(*line);
+      } else {
+        appendRow(*line);
+      }
     }
     const FigFont::RowSpan first = font_.rowSpans[rowsBefore];
     font_.glyphs.push_back(Glyph{code, static_cast<std::uint32_t>(rowsBefore), first.length});
@@ -189,14 +212,41 @@ class GlyphCollector {
   }
 
  private:
+  // The span of a row whose characters are cells[start, start + length), with its
+  // blank ends counted; `at(i)` reads character i of the row.
+  template <typename At>
+  void addSpan(std::size_t start, std::size_t length, At at) {
+    std::size_t leading = 0;
+    while (leading < length && at(leading) == U' ') ++leading;
+    // A blank row is all blanks from either end.
+    std::size_t trailing = leading == length ? 0 : length;
+    while (trailing > leading && at(trailing - 1) == U' ') --trailing;
+    font_.rowSpans.push_back(FigFont::RowSpan{
+        static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length),
+        static_cast<std::uint32_t>(leading), static_cast<std::uint32_t>(length - trailing)});
+  }
+
+  // A row of plain text, already in the cells where the text has it: only its
+  // end, less the endmark, is found (on the bytes).
+  void addPlainRow(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && isCSpace(static_cast<unsigned char>(line[end - 1]))) --end;
+    if (end > 0) {
+      const char endmark = line[end - 1];
+      while (end > 0 && line[end - 1] == endmark) --end;
+    }
+    const auto start = static_cast<std::size_t>(line.data() - plainText_.data());
+    addSpan(start, end, [line](std::size_t i) { return static_cast<char32_t>(line[i]); });
+  }
+
   // A row's characters less its endmark: trailing white space goes first, then
   // the last character and every identical one right before it.
   void appendRow(std::string_view line) {
-    const std::size_t start = used_;
+    const std::size_t start = font_.cells.size();
     // FIGlet keeps rows as C strings: a NUL byte ends the row.
-    line = line.substr(0, line.find('\0'));  // the cells have room: one per byte of text
-    // At most one character per byte; ASCII, what nearly every font is drawn in,
-    // is copied without decoding.
+    line = line.substr(0, line.find('\0'));
+    // At most one character per byte.
+    font_.cells.resize(start + line.size());
     char32_t* const out = font_.cells.data() + start;
     std::size_t count = 0;
     for (std::size_t i = 0; i < line.size();) {
@@ -210,27 +260,21 @@ class GlyphCollector {
       out[count++] = rune.rune;
       i += rune.length;
     }
-    std::size_t end = start + count;
-    while (end > start && isCSpace(font_.cells[end - 1])) --end;
-    if (end > start) {
-      const char32_t endmark = font_.cells[end - 1];
-      while (end > start && font_.cells[end - 1] == endmark) --end;
+    std::size_t end = count;
+    while (end > 0 && isCSpace(out[end - 1])) --end;
+    if (end > 0) {
+      const char32_t endmark = out[end - 1];
+      while (end > 0 && out[end - 1] == endmark) --end;
     }
-    used_ = end;
-    std::size_t leading = start;
-    while (leading < end && font_.cells[leading] == U' ') ++leading;
-    // A blank row is all blanks from either end.
-    std::size_t trailing = leading == end ? start : end;
-    while (trailing > leading && font_.cells[trailing - 1] == U' ') --trailing;
-    font_.rowSpans.push_back(FigFont::RowSpan{
-        static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start),
-        static_cast<std::uint32_t>(leading - start), static_cast<std::uint32_t>(end - trailing)});
+    font_.cells.resize(start + end);
+    const char32_t* const cells = font_.cells.data() + start;
+    addSpan(start, end, [cells](std::size_t i) { return cells[i]; });
   }
 
   FigFont& font_;
-  std::size_t used_ = 0;  // cells filled; the buffer is sized for the whole text first
   std::string_view name_;
   std::size_t height_;
+  std::string_view plainText_;
 };
 
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
@@ -272,8 +316,6 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   FigFont font;
   font.name = std::string(name);
   font.header = std::move(header).value();
-  // Rows take at most one character per byte of text.
-  font.cells.resize(text.size());
   for (int i = 0; i < font.header.commentLines; ++i) {
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
@@ -282,7 +324,18 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     font.comments.emplace_back(*line);
   }
 
-  GlyphCollector collector(font, name);
+  // Plain text is widened whole; otherwise rows take at most one character per
+  // byte of what is left of the text, so the buffer never moves.
+  const std::string_view glyphText = lines.rest();
+  const bool plain = isPlainAscii(glyphText);
+  if (plain) {
+    font.cells = std::u32string(glyphText.begin(), glyphText.end());
+  } else {
+    font.cells.reserve(glyphText.size());
+  }
+  // The required glyphs at least (102 of them), each `height` rows.
+  font.rowSpans.reserve(static_cast<std::size_t>(font.header.height) * 102);
+  GlyphCollector collector(font, name, plain ? glyphText : std::string_view());
   bool more = true;
   for (char32_t c = U' '; more && c <= U'~'; ++c) {
     Result<bool> read = collector.read(lines, c);
@@ -305,8 +358,6 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     if (!read) return std::move(read).error();
     more = *read;
   }
-  font.cells.resize(collector.used());
-  font.cells.shrink_to_fit();
   indexGlyphs(font);
   return font;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace banner {
 
@@ -22,19 +23,50 @@ LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, 
       rows_(height, RowState{0, 0}),
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
       gaps_(height, 0),
-      mirrored_(rightToLeft ? height : 0) {}
+      mirrored_(rightToLeft ? height : 0),
+      noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}) {}
 
-char32_t LineBuilder::pair(char32_t lineChar, char32_t glyphChar) const noexcept {
-  return rightToLeft_
-             ? smush::horizontalPair(glyphChar, lineChar, previousWidth_, glyphWidth_, settings_)
-             : smush::horizontalPair(lineChar, glyphChar, previousWidth_, glyphWidth_, settings_);
+namespace {
+
+// Copies a glyph row's characters. Rows are short (a few to a few dozen
+// characters), so fixed-size moves that overlap in the middle replace a call to
+// memmove for most of them.
+inline void copyCells(char32_t* to, const char32_t* from, std::size_t n) noexcept {
+  constexpr std::size_t kCell = sizeof(char32_t);
+  if (n <= 1) {
+    if (n == 1) to[0] = from[0];
+  } else if (n <= 4) {
+    std::memcpy(to, from, 2 * kCell);
+    std::memcpy(to + n - 2, from + n - 2, 2 * kCell);
+  } else if (n <= 8) {
+    std::memcpy(to, from, 4 * kCell);
+    std::memcpy(to + n - 4, from + n - 4, 4 * kCell);
+  } else if (n <= 16) {
+    std::memcpy(to, from, 8 * kCell);
+    std::memcpy(to + n - 8, from + n - 8, 8 * kCell);
+  } else {
+    std::memcpy(to, from, n * kCell);
+  }
+}
+
+}  // namespace
+
+template <bool kRightToLeft>
+[[gnu::always_inline]] inline char32_t LineBuilder::pair(char32_t lineChar,
+                                                         char32_t glyphChar) const noexcept {
+  if constexpr (kRightToLeft) {
+    return smush::horizontalPair(glyphChar, lineChar, previousWidth_, glyphWidth_, settings_);
+  } else {
+    return smush::horizontalPair(lineChar, glyphChar, previousWidth_, glyphWidth_, settings_);
+  }
 }
 
 std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   const std::size_t height = rows_.size();
   // Left to right, the glyph's rows are read where the font keeps them.
   fontCells_ = font.cells.data();
-  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : nullptr;
+  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
+  glyphLongest_ = 0;
   if (rightToLeft_) {
     for (std::size_t r = 0; r < height; ++r) {
       if (!glyph) {
@@ -47,11 +79,29 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
                           std::make_reverse_iterator(cells));
       glyph_[r] =
           GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
+      glyphLongest_ = std::max(glyphLongest_, span.length);
+    }
+    glyphWidth_ = glyph_[0].size;
+  } else {
+    glyphWidth_ = spans_[0].length;
+    for (std::size_t r = 0; r < height; ++r) {
+      glyphLongest_ = std::max(glyphLongest_, spans_[r].length);
     }
   }
-  glyphWidth_ = glyphRow(0).size;
   if (settings_.mode == AxisMode::kFullSize) return 0;
+  return rightToLeft_ ? measure<true>() : measure<false>();
+}
 
+template <bool kRightToLeft>
+std::size_t LineBuilder::measure() {
+  const std::size_t height = rows_.size();
+  // Members read into locals: the stores below would otherwise make the compiler
+  // read them again on every row.
+  const RowState* const rows = rows_.data();
+  const char32_t* const lineCells = cells_.data();
+  const std::size_t stride = stride_;
+  std::ptrdiff_t* const gaps = gaps_.data();
+  const GlyphSource glyph = source();
   // Per row, the gap between the line's last visible character and the glyph's
   // first one; the closest rows then move one column further if their touching
   // pair smushes (or nothing touches). Only the closest rows can decide, so only
@@ -59,33 +109,35 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   std::ptrdiff_t closest = PTRDIFF_MAX;
   for (std::size_t r = 0; r < height; ++r) {
-    const GlyphRow g = glyphRow(r);
-    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
+    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
+    const std::uint32_t visibleEnd = rows[r].visibleEnd;
     // The line's last visible column; as FIGlet 2.2.5 reads it, a row with nothing
     // visible ends at its first column left to right, and just before it right to left.
     const std::ptrdiff_t lineEdge =
-        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (rightToLeft_ ? -1 : 0);
+        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (kRightToLeft ? -1 : 0);
     // The glyph's first visible column; with none, its end (left to right) or its
     // last column (right to left, read from the glyph's right end).
-    const std::ptrdiff_t glyphEdge = g.leading < g.size || !rightToLeft_
+    const std::ptrdiff_t glyphEdge = g.leading < g.size || !kRightToLeft
                                          ? static_cast<std::ptrdiff_t>(g.leading)
                                          : static_cast<std::ptrdiff_t>(g.size) - 1;
-    gaps_[r] = glyphEdge + lineWidth - 1 - lineEdge;
-    closest = std::min(closest, gaps_[r]);
+    gaps[r] = glyphEdge + lineWidth - 1 - lineEdge;
+    closest = std::min(closest, gaps[r]);
   }
   bool further = true;
   for (std::size_t r = 0; r < height && further; ++r) {
-    if (gaps_[r] != closest) continue;
-    const GlyphRow g = glyphRow(r);
-    const std::uint32_t visibleEnd = rows_[r].visibleEnd;
+    if (gaps[r] != closest) continue;
+    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
+    const std::uint32_t visibleEnd = rows[r].visibleEnd;
     const bool lineVisible = visibleEnd > 0;
     const bool glyphVisible = g.leading < g.size;
-    const char32_t lineChar = lineVisible ? cells_[r * stride_ + visibleEnd - 1] : kEnd;
+    const char32_t lineChar = lineVisible ? lineCells[r * stride + visibleEnd - 1] : kEnd;
     const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
-    if (!rightToLeft_) {
-      further = !lineVisible || (glyphVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+    if constexpr (!kRightToLeft) {
+      further = !lineVisible ||
+                (glyphVisible && pair<kRightToLeft>(lineChar, glyphChar) != smush::kNoSmush);
     } else {
-      further = !glyphVisible || (lineVisible && pair(lineChar, glyphChar) != smush::kNoSmush);
+      further = !glyphVisible ||
+                (lineVisible && pair<kRightToLeft>(lineChar, glyphChar) != smush::kNoSmush);
     }
   }
   const std::ptrdiff_t overlap =
@@ -93,8 +145,7 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
-void LineBuilder::ensureStride(std::size_t needed) {
-  if (needed <= stride_) return;
+void LineBuilder::growStride(std::size_t needed) {
   const std::size_t stride = std::max({needed, stride_ * 2, std::size_t{64}});
   std::vector<char32_t> cells(stride * rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r) {
@@ -112,20 +163,36 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
   }
   const bool logging = !snapshots_.empty();
   input_.push_back(input);
+  if (rightToLeft_) {
+    place<true>(overlap, logging);
+  } else {
+    place<false>(overlap, logging);
+  }
+  previousWidth_ = glyphWidth_;
+}
+
+template <bool kRightToLeft>
+void LineBuilder::place(std::size_t overlap, bool logging) {
   const std::size_t height = rows_.size();
+  const GlyphSource glyph = source();
+  // Every row grows by at most its glyph row: room is made once, before the rows
+  // are read into locals (see measure).
+  ensureStride(std::size_t{longest_} + glyphLongest_);
+  std::uint32_t longest = longest_;
+  RowState* const rows = rows_.data();
+  char32_t* const lineCells = cells_.data();
+  const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   for (std::size_t r = 0; r < height; ++r) {
-    RowState& line = rows_[r];
-    const GlyphRow g = glyphRow(r);
-    // The row grows by at most the glyph's row.
-    ensureStride(std::size_t{line.length} + g.size);
-    char32_t* const cells = rowData(r);
+    RowState line = rows[r];
+    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
+    char32_t* const cells = lineCells + r * stride;
     const std::size_t overlapped = std::min<std::size_t>(overlap, g.size);
     // Right to left, a row shorter than the overlap reads as blanks on its far
     // side, so the glyph keeps those columns; left to right, the columns before
     // the line's start hold only the glyph's leading blanks, and they go (both
     // as FIGlet 2.2.5 lays them out, which reads past the row's end instead).
-    if (rightToLeft_ && overlapped > line.length) {
+    if (kRightToLeft && overlapped > line.length) {
       const std::size_t extra = overlapped - line.length;
       std::copy_backward(cells, cells + line.length, cells + line.length + extra);
       std::copy_n(g.cells, extra, cells);
@@ -138,7 +205,7 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
       }
     }
     const std::ptrdiff_t base =
-        (rightToLeft_ ? static_cast<std::ptrdiff_t>(line.length) : lineWidth) -
+        (kRightToLeft ? static_cast<std::ptrdiff_t>(line.length) : lineWidth) -
         static_cast<std::ptrdiff_t>(overlap);
     // The glyph's leading blanks give way to whatever the line has there.
     for (std::size_t k = g.leading; k < overlapped; ++k) {
@@ -147,7 +214,7 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
       const std::ptrdiff_t column = base + static_cast<std::ptrdiff_t>(k);
       if (column < 0 || column >= static_cast<std::ptrdiff_t>(line.length)) continue;
       char32_t& cell = cells[column];
-      const char32_t merged = cell == U' ' ? glyphChar : pair(cell, glyphChar);
+      const char32_t merged = cell == U' ' ? glyphChar : pair<kRightToLeft>(cell, glyphChar);
       if (merged == smush::kNoSmush || merged == cell) continue;
       if (logging) {
         log_.push_back(
@@ -157,12 +224,15 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
     }
     const std::uint32_t appendedAt = line.length;
     if (overlap < g.size) {
-      std::copy(g.cells + overlap, g.cells + g.size, cells + line.length);
+      copyCells(cells + line.length, g.cells + overlap, g.size - overlap);
       line.length = static_cast<std::uint32_t>(line.length + g.size - overlap);
     }
-    // The glyph's last visible character, wherever it landed, may end the row's visible part.
-    if (g.leading < g.size) {
-      const std::size_t last = g.size - 1 - g.trailing;
+    // The glyph's last visible character, wherever it landed, may end the row's
+    // visible part; appended, it does (the common case, so it is tested first).
+    const std::size_t last = g.size - 1 - g.trailing;
+    if (!kRightToLeft && g.leading < g.size && last >= overlap) {
+      line.visibleEnd = static_cast<std::uint32_t>(appendedAt + last - overlap + 1);
+    } else if (g.leading < g.size) {
       const std::ptrdiff_t column = last >= overlap
                                         ? static_cast<std::ptrdiff_t>(appendedAt + last - overlap)
                                         : base + static_cast<std::ptrdiff_t>(last);
@@ -170,8 +240,10 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
         line.visibleEnd = std::max(line.visibleEnd, static_cast<std::uint32_t>(column + 1));
       }
     }
+    rows[r] = line;
+    longest = std::max(longest, line.length);
   }
-  previousWidth_ = glyphWidth_;
+  longest_ = longest;
 }
 
 bool LineBuilder::truncateTo(std::size_t characters) {
@@ -205,6 +277,7 @@ bool LineBuilder::truncateTo(std::size_t characters) {
 
 void LineBuilder::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
+  longest_ = 0;
   input_.clear();
   snapshots_.clear();
   savedRows_.clear();

@@ -80,9 +80,19 @@ class LineBuilder {
     std::size_t savedAt;
   };
 
+  // The pair test, the line's character first; the direction is a template
+  // parameter so that the hot loops carry no test of it.
+  template <bool kRightToLeft>
   char32_t pair(char32_t lineChar, char32_t glyphChar) const noexcept;
+  template <bool kRightToLeft>
+  std::size_t measure();
+  template <bool kRightToLeft>
+  void place(std::size_t overlap, bool logging);
   // Makes every row able to hold `needed` characters.
-  void ensureStride(std::size_t needed);
+  void ensureStride(std::size_t needed) {
+    if (needed > stride_) growStride(needed);
+  }
+  void growStride(std::size_t needed);
   char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
   smush::Horizontal settings_;
@@ -94,20 +104,37 @@ class LineBuilder {
   std::vector<char32_t> cells_;
   std::size_t stride_ = 0;
   std::vector<RowState> rows_;
+  // Bounds on the longest row of the line (it only shrinks on a wrap) and of the
+  // glyph being joined: their sum is the room a join needs.
+  std::uint32_t longest_ = 0;
+  std::uint32_t glyphLongest_ = 0;
 
   std::vector<GlyphRow> glyph_;           // right to left: the mirrored rows
   std::vector<std::ptrdiff_t> gaps_;      // per row, while measuring
   std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
   const char32_t* fontCells_ = nullptr;
-  const FigFont::RowSpan* spans_ = nullptr;  // the glyph's rows in its font; null for none
+  const FigFont::RowSpan* spans_ = nullptr;  // the glyph's rows in its font, or noGlyph_
+  std::vector<FigFont::RowSpan> noGlyph_;    // the rows of a glyph of no width
 
+  // Where the rows of the glyph being joined are, copied into a local by the hot
+  // loops so that their stores do not make the compiler read the members again.
+  struct GlyphSource {
+    const FigFont::RowSpan* spans;
+    const char32_t* fontCells;
+    const GlyphRow* mirrored;
+  };
+  GlyphSource source() const noexcept { return GlyphSource{spans_, fontCells_, glyph_.data()}; }
   // Row `r` of the glyph being joined, as the line sees it.
-  GlyphRow glyphRow(std::size_t r) const noexcept {
-    if (rightToLeft_) return glyph_[r];
-    if (!spans_) return GlyphRow{nullptr, 0, 0, 0};
-    const FigFont::RowSpan span = spans_[r];
-    return GlyphRow{fontCells_ + span.offset, span.length, span.leadingBlanks, span.trailingBlanks};
+  template <bool kRightToLeft>
+  static GlyphRow glyphRow(const GlyphSource& glyph, std::size_t r) noexcept {
+    if constexpr (kRightToLeft) {
+      return glyph.mirrored[r];
+    } else {
+      const FigFont::RowSpan span = glyph.spans[r];
+      return GlyphRow{glyph.fontCells + span.offset, span.length, span.leadingBlanks,
+                      span.trailingBlanks};
+    }
   }
   std::size_t previousWidth_ = 0;
 

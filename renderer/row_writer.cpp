@@ -18,17 +18,23 @@ bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style,
       if (end == 0) pad = 0;
     }
   }
-  std::string& out = rows.emplace_back();
-  out.resize(pad + row.size());
-  char* const bytes = out.data();
-  for (std::size_t i = 0; i < pad; ++i) bytes[i] = ' ';
-  std::size_t i = 0;
-  for (; i < row.size(); ++i) {
-    const char32_t c = row[i];
-    if (c >= 0x80) break;
-    bytes[pad + i] = c == hardblank ? ' ' : static_cast<char>(c);
+  // Whether the row is all ASCII, found without an early exit so that the scan and
+  // the copy below run many characters per instruction.
+  char32_t bits = 0;
+  for (const char32_t c : row) bits |= c;
+  std::string& out = rows.emplace_back(pad + row.size(), ' ');
+  char* const bytes = out.data() + pad;
+  if (bits < 0x80) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const char32_t c = row[i];
+      bytes[i] = c == hardblank ? ' ' : static_cast<char>(c);
+    }
+    return true;
   }
-  if (i == row.size()) return true;
+  std::size_t i = 0;
+  for (; i < row.size() && row[i] < 0x80; ++i) {
+    bytes[i] = row[i] == hardblank ? ' ' : static_cast<char>(row[i]);
+  }
   out.resize(pad + i);
   for (; i < row.size(); ++i) {
     const char32_t c = row[i] == hardblank ? U' ' : row[i];
