@@ -300,10 +300,12 @@ void indexGlyphs(FigFont& font) {
 
 Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
                                 const ReadLimits& limits) {
-  if (text.size() > limits.maxTextBytes) {
-    return Error{ErrorKind::kTooLarge,
-                 "font " + text::quote(name) + ": its text has " + std::to_string(text.size()) +
-                     " bytes, over the limit of " + std::to_string(limits.maxTextBytes)};
+  // Row offsets are 32 bits, so no raised limit lets text reach 4 GiB.
+  const std::size_t limit = std::min(limits.maxTextBytes, kMaxFigFontTextBytes);
+  if (text.size() > limit) {
+    return Error{ErrorKind::kTooLarge, "font " + text::quote(name) + ": its text has " +
+                                           std::to_string(text.size()) +
+                                           " bytes, over the limit of " + std::to_string(limit)};
   }
   Lines lines(text);
   const std::optional<std::string_view> first = lines.next();
@@ -370,9 +372,15 @@ const Glyph* FigFont::find(char32_t c) const noexcept {
     const std::int32_t i = latin1Index[c];
     return i < 0 ? nullptr : &glyphs[static_cast<std::size_t>(i)];
   }
-  const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), static_cast<std::int64_t>(c),
-                                   [](const Glyph& g, std::int64_t code) { return g.code < code; });
-  return it != glyphs.end() && it->code == static_cast<std::int64_t>(c) ? &*it : nullptr;
+  // Codes from 0x80000000 on are the negative 32-bit codes control files translate
+  // to (kept as their two's complement), looked up as FIGlet looks them up.
+  const std::int64_t code = c >= 0x80000000u
+                                ? static_cast<std::int64_t>(static_cast<std::int32_t>(c))
+                                : static_cast<std::int64_t>(c);
+  const auto it =
+      std::lower_bound(glyphs.begin(), glyphs.end(), code,
+                       [](const Glyph& g, std::int64_t wanted) { return g.code < wanted; });
+  return it != glyphs.end() && it->code == code ? &*it : nullptr;
 }
 
 std::vector<std::int64_t> FigFont::codes() const {

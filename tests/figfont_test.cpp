@@ -96,14 +96,19 @@ TEST(FigFontReader, CodeTagsInEveryBase) {
                                        {"0x101 hexadecimal", {"x"}},
                                        {"0X102", {"X"}},
                                        {"-5 a negative tag", {"n"}},
+                                       {"4294967291 the same 32 bits, unsigned", {"p"}},
                                        {"  +0x1F600  leading blanks", {"e"}}});
   EXPECT_EQ(rowsOf(font, 256), (std::vector<std::u32string>{U"o"}));
   EXPECT_EQ(rowsOf(font, 257), (std::vector<std::u32string>{U"x"}));
   EXPECT_EQ(rowsOf(font, 258), (std::vector<std::u32string>{U"X"}));
   EXPECT_EQ(rowsOf(font, 0x1F600), (std::vector<std::u32string>{U"e"}));
+  // A control file's translation to -5 reaches the glyph tagged -5, as in FIGlet.
+  EXPECT_EQ(rowsOf(font, static_cast<char32_t>(static_cast<std::uint32_t>(-5))),
+            (std::vector<std::u32string>{U"n"}));
   const std::vector<std::int64_t> codes = font.codes();
   EXPECT_EQ(codes.front(), -5);
-  EXPECT_EQ(codes.size(), 102u + 5u);
+  EXPECT_EQ(codes.back(), 4294967291);
+  EXPECT_EQ(codes.size(), 102u + 6u);
 }
 
 TEST(FigFontReader, TheSevenCharactersAfterTildeAreRequired) {

@@ -83,6 +83,8 @@ struct FigFont {
   std::vector<std::int32_t> latin1Index;  // glyph index per code below 256, -1 for none
 
   // The glyph drawn for `c`, or nullptr when the font has none (see missingGlyph()).
+  // A `c` of 0x80000000 or more is the negative code of that 32-bit two's complement,
+  // as decodeInput gives the negative codes that control files translate to.
   BANNER_EXPORT const Glyph* find(char32_t c) const noexcept;
   // Glyph 0, which stands in for a character the font lacks; nullptr when absent.
   const Glyph* missingGlyph() const noexcept { return find(0); }
@@ -94,6 +96,10 @@ struct FigFont {
   // The codes the font has glyphs for, in increasing order (negative tags included).
   BANNER_EXPORT std::vector<std::int64_t> codes() const;
 };
+
+// The most text readFigFont takes whatever ReadLimits says: rows are spans of it
+// with 32-bit offsets.
+inline constexpr std::size_t kMaxFigFontTextBytes = 0xFFFF0000;
 
 // The longest line a font may have, in bytes. The widest glyph row of the built-in
 // fonts is under 200 bytes; the bound keeps a hostile file's rows from growing the
