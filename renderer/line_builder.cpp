@@ -2,6 +2,7 @@
 #include "line_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,7 +147,8 @@ std::size_t LineBuilder::measure() {
 }
 
 void LineBuilder::growStride(std::size_t needed) {
-  const std::size_t stride = std::max({needed, stride_ * 2, std::size_t{64}});
+  // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
+  const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
   std::vector<char32_t> cells(stride * rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
@@ -177,9 +179,12 @@ template <bool kRightToLeft>
 void LineBuilder::place(std::size_t overlap, bool logging) {
   const std::size_t height = rows_.size();
   const GlyphSource glyph = source();
-  // Every row grows by at most its glyph row: room is made once, before the rows
-  // are read into locals (see measure).
-  ensureStride(std::size_t{longest_} + glyphLongest_);
+  // Every row grows by at most its glyph row less the overlap; right to left, a
+  // row shorter than the overlap becomes its glyph row. Room is made for exactly
+  // that, once, before the rows are read into locals (see measure): a line held
+  // to its limit then never takes twice the memory.
+  const std::size_t needed = longestAfter(overlap);
+  ensureStride(kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed);
   std::uint32_t longest = longest_;
   RowState* const rows = rows_.data();
   char32_t* const lineCells = cells_.data();
