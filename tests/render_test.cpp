@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,16 @@ struct VerticalCase {
   Rows expected;
 };
 
+void expectStacked(const FigFont& font, std::span<const VerticalCase> cases) {
+  for (const VerticalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions options = unlimited();
+    options.vertical = c.layout;
+    options.verticalRules = c.rules;
+    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
+  }
+}
+
 TEST(RenderVertical, LinesFitAndSmush) {
   using enum VerticalLayout;
   const FigFont font = readEngineFont("flf2a$ 2 1 9 -1 0", 2,
@@ -346,13 +357,7 @@ TEST(RenderVertical, LinesFitAndSmush) {
       {"vertical line supersmushing", kCustomRules, 16, "d\nd", {"|", "|"}},
       {"three lines", kCustomRules, 2, "a\nb\nb", {"a", "|", "b", "|", "b"}},
   };
-  for (const VerticalCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RenderOptions options = unlimited();
-    options.vertical = c.layout;
-    options.verticalRules = c.rules;
-    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
-  }
+  expectStacked(font, cases);
 }
 
 // Supersmushing goes on while only "|" meets "|", however far: tall glyphs show
@@ -385,13 +390,7 @@ TEST(RenderVertical, SupersmushingStopsAtTheFirstPairThatIsNotBars) {
        "h\nd",
        {"|", "x", "|", "|", "|", "|", "|"}},
   };
-  for (const VerticalCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RenderOptions options = unlimited();
-    options.vertical = c.layout;
-    options.verticalRules = c.rules;
-    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
-  }
+  expectStacked(font, cases);
 }
 
 TEST(RenderVertical, TheFontsVerticalDefaultUnderTheStandardsText) {
