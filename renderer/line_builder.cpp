@@ -2,6 +2,7 @@
 #include "line_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,7 +147,8 @@ std::size_t LineBuilder::measure() {
 }
 
 void LineBuilder::growStride(std::size_t needed) {
-  const std::size_t stride = std::max({needed, stride_ * 2, std::size_t{64}});
+  // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
+  const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
   std::vector<char32_t> cells(stride * rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
@@ -158,10 +160,12 @@ void LineBuilder::growStride(std::size_t needed) {
 void LineBuilder::join(std::size_t overlap, char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
-    snapshots_.push_back(Snapshot{input_.size(), log_.size(), previousWidth_, savedRows_.size()});
-    savedRows_.insert(savedRows_.end(), rows_.begin(), rows_.end());
+    snapshot_ = Snapshot{input_.size(), previousWidth_};
+    hasSnapshot_ = true;
+    savedRows_.assign(rows_.begin(), rows_.end());
+    log_.clear();
   }
-  const bool logging = !snapshots_.empty();
+  const bool logging = hasSnapshot_;
   input_.push_back(input);
   if (rightToLeft_) {
     place<true>(overlap, logging);
@@ -175,15 +179,23 @@ template <bool kRightToLeft>
 void LineBuilder::place(std::size_t overlap, bool logging) {
   const std::size_t height = rows_.size();
   const GlyphSource glyph = source();
-  // Every row grows by at most its glyph row: room is made once, before the rows
-  // are read into locals (see measure).
-  ensureStride(std::size_t{longest_} + glyphLongest_);
+  // Every row grows by at most its glyph row less the overlap; right to left, a
+  // row shorter than the overlap becomes its glyph row. Room is made for exactly
+  // that, once, before the rows are read into locals (see measure): a line held
+  // to its limit then never takes twice the memory.
+  const std::size_t needed = longestAfter(overlap);
+  ensureStride(kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed);
   std::uint32_t longest = longest_;
   RowState* const rows = rows_.data();
   char32_t* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   for (std::size_t r = 0; r < height; ++r) {
+    // A row logs at most its length; checked per row, the log stays near its bound.
+    if (logging && log_.size() >= kMaxUndoEntries) {
+      logging = false;
+      dropSnapshot();
+    }
     RowState line = rows[r];
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     char32_t* const cells = lineCells + r * stride;
@@ -252,10 +264,8 @@ bool LineBuilder::truncateTo(std::size_t characters) {
     return true;
   }
   if (characters >= input_.size()) return characters == input_.size();
-  auto snapshot = snapshots_.rbegin();
-  while (snapshot != snapshots_.rend() && snapshot->characters > characters) ++snapshot;
-  if (snapshot == snapshots_.rend() || snapshot->characters != characters) return false;
-  while (log_.size() > snapshot->overwrites) {
+  if (!hasSnapshot_ || snapshot_.characters != characters) return false;
+  while (!log_.empty()) {
     const Overwrite& o = log_.back();
     char32_t* const cells = rowData(o.row);
     if (o.previous == kInserted) {
@@ -266,11 +276,11 @@ bool LineBuilder::truncateTo(std::size_t characters) {
     }
     log_.pop_back();
   }
-  std::copy_n(savedRows_.begin() + static_cast<std::ptrdiff_t>(snapshot->savedAt), rows_.size(),
-              rows_.begin());
-  previousWidth_ = snapshot->previousWidth;
-  savedRows_.resize(snapshot->savedAt);
-  snapshots_.erase(std::prev(snapshot.base()), snapshots_.end());
+  std::copy(savedRows_.begin(), savedRows_.end(), rows_.begin());
+  longest_ = 0;
+  for (const RowState& row : rows_) longest_ = std::max(longest_, row.length);
+  previousWidth_ = snapshot_.previousWidth;
+  hasSnapshot_ = false;
   input_.resize(characters);
   return true;
 }
@@ -279,9 +289,7 @@ void LineBuilder::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
   longest_ = 0;
   input_.clear();
-  snapshots_.clear();
-  savedRows_.clear();
-  log_.clear();
+  dropSnapshot();
 }
 
 }  // namespace banner

@@ -1,6 +1,7 @@
 // One line of output under construction: glyph rows fitted or smushed onto it, undoable.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,9 @@ namespace banner {
 // every character overwritten after that is logged, so that a word wrap can go
 // back to the line as it was at the end of a word (truncateTo) without laying it
 // out again: wrapping costs time in proportion to the text, not to its square.
+// A wrap only ever goes back to the start of the line's last run of blanks, which
+// is where the newest state was saved, so only that one is kept: a new one
+// replaces it and empties the log.
 class LineBuilder {
  public:
   // Without `undoable`, nothing is saved or logged and truncateTo can only clear.
@@ -34,7 +38,16 @@ class LineBuilder {
   // `input` as the character it draws.
   void join(std::size_t overlap, char32_t input);
 
+  // The line's width as FIGlet 2.2.5 measures it: its first row.
   std::size_t width() const noexcept { return rows_.front().length; }
+  // Its longest row, which is what it holds in memory: a font's glyph rows may
+  // differ in length, and only row 0 decides the width.
+  std::size_t longest() const noexcept { return longest_; }
+  // The longest row the line could have after joining the glyph last measured
+  // with `overlap`: each row grows by its glyph row less the overlap, or not at all.
+  std::size_t longestAfter(std::size_t overlap) const noexcept {
+    return std::size_t{longest_} + glyphLongest_ - std::min<std::size_t>(overlap, glyphLongest_);
+  }
   std::size_t height() const noexcept { return rows_.size(); }
   // The width of the glyph last measured.
   std::size_t pendingWidth() const noexcept { return glyphWidth_; }
@@ -72,13 +85,16 @@ class LineBuilder {
   };
   static constexpr char32_t kInserted = 0xFFFFFFFE;
   // The line before its character number `characters` joined; its rows' states are
-  // `height` entries of savedRows_ from savedAt.
+  // savedRows_.
   struct Snapshot {
     std::size_t characters;
-    std::size_t overwrites;  // log size then
     std::size_t previousWidth;
-    std::size_t savedAt;
   };
+  // The most overwrites logged for one snapshot (12 bytes each). A real font logs
+  // a few per row for each glyph of a word; a hostile one (glyphs that smush away
+  // whole, thousands of rows, a word of 262,000 characters) could log gigabytes.
+  // Past this the snapshot is dropped, and a wrap lays its line out again instead.
+  static constexpr std::size_t kMaxUndoEntries = std::size_t{1} << 20;
 
   // The pair test, the line's character first; the direction is a template
   // parameter so that the hot loops carry no test of it.
@@ -93,6 +109,10 @@ class LineBuilder {
     if (needed > stride_) growStride(needed);
   }
   void growStride(std::size_t needed);
+  void dropSnapshot() noexcept {
+    hasSnapshot_ = false;
+    log_.clear();
+  }
   char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
   smush::Horizontal settings_;
@@ -139,7 +159,8 @@ class LineBuilder {
   std::size_t previousWidth_ = 0;
 
   std::u32string input_;
-  std::vector<Snapshot> snapshots_;
+  bool hasSnapshot_ = false;
+  Snapshot snapshot_{0, 0};
   std::vector<RowState> savedRows_;
   std::vector<Overwrite> log_;
 };

@@ -151,8 +151,12 @@ struct Typesetter::State {
   bool tryJoin(char32_t c) {
     glyph = glyphFor(c);
     const std::size_t overlap = line.overlapFor(*font, glyph);
-    const std::size_t newWidth = line.width() + line.pendingWidth() - overlap;
-    if (newWidth > lineLimit || line.input().size() + 1 > inputLimit) {
+    // Measured by its longest row, not by row 0 as FIGlet measures it: the rows of
+    // a ragged font may each be far longer than the first, and all of them are
+    // held. For fonts whose glyphs are widest in row 0 (every font FIGlet lays out
+    // within its own buffers) both measures agree.
+    const std::size_t newLongest = line.longestAfter(overlap);
+    if (newLongest > lineLimit || line.input().size() + 1 > inputLimit) {
       if (!limited && !error) {
         error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
                                                 ": a line of output would hold more than " +
@@ -274,7 +278,7 @@ struct Typesetter::State {
         return;
       }
       if (error) return;
-      if (line.width() == 0) {
+      if (line.longest() == 0) {
         printGlyphAlone();
         state = WordState::kAfterBreak;
         return;
@@ -326,7 +330,7 @@ struct Typesetter::State {
       feedPending = false;
       accept(U' ');
     }
-    if (line.width() != 0) printLine();
+    if (line.longest() != 0) printLine();
     line.clear();
     state = WordState::kStart;
     stacker.finish(stacked);

@@ -32,6 +32,12 @@ class VerticalStacker {
   bool smushes(const std::vector<std::u32string>& upper, const std::vector<std::u32string>& lower,
                std::size_t amount, bool onlyBars) const;
 
+  // The fewest rows `lower` moved up into `upper` that pair a visible character
+  // other than "|" with a visible one, beyond `fit` + 1; more than `most` when none.
+  std::size_t firstBarBreak(const std::vector<std::u32string>& upper,
+                            const std::vector<std::u32string>& lower, std::size_t fit,
+                            std::size_t most) const;
+
   AxisLayout layout_;
   char32_t hardblank_;
   std::vector<std::u32string> pending_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,61 @@ TEST(RenderOutput, AnUnlimitedLineHasABound) {
   EXPECT_TRUE(render(text.substr(1), font, unlimited()).ok());
 }
 
+// Fonts whose glyph rows differ in length. FIGlet 2.2.5 measures a line by its
+// first row; the engine measures it by its longest, which every row is held to.
+TEST(RenderRaggedFont, ALineWrapsByItsLongestRow) {
+  const FigFont wide = readEngineFont("flf2a$ 2 1 9 -1 0", 2, {{U'a', {"a", "xxxxxxxx"}}});
+  RenderOptions options;
+  options.width = 20;
+  const std::string bar(16, 'x');
+  // FIGlet keeps the four glyphs on one line, measured by "aaaa".
+  EXPECT_EQ(renderRows("aaaa", wide, options), (Rows{"aa", bar, "aa", bar}));
+  // Rows shorter than the first change nothing: the output is FIGlet's.
+  const FigFont narrow = readEngineFont("flf2a$ 2 1 9 -1 0", 2, {{U'a', {"aaaa", "a"}}});
+  options.width = 10;
+  EXPECT_EQ(renderRows("aaa", narrow, options), (Rows{"aaaaaaaa", "aa", "aaaa", "a"}));
+  // A line with nothing in its first row still has rows to print.
+  const FigFont hollow = readEngineFont("flf2a$ 2 1 9 -1 0", 2, {{U'a', {"", "xxxx"}}});
+  EXPECT_EQ(renderRows("a", hollow, unlimited()), (Rows{"", "xxxx"}));
+  EXPECT_EQ(renderRows("a", hollow, options), (Rows{"", "xxxx"}));
+}
+
+TEST(RenderRaggedFont, AnUnlimitedLineIsBoundByItsLongestRow) {
+  const FigFont font =
+      readEngineFont("flf2a$ 2 1 1009 -1 0", 2, {{U'a', {"a", std::string(1000, 'x')}}});
+  const std::string text(kMaxLineCharacters / 2 / 1000 + 1, 'a');
+  const Result<Rows> rows = render(text, font, unlimited());
+  ASSERT_FALSE(rows.ok());
+  EXPECT_EQ(rows.error().kind, ErrorKind::kTooLarge);
+  EXPECT_TRUE(render(text.substr(1), font, unlimited()).ok());
+}
+
+// A word wrap goes back to the line as it was before the word's blanks. Here the
+// word's glyphs smush away whole, logging one overwrite per row each (over a
+// million in all), more than the engine keeps to go back: the line is then laid
+// out again, to the same rows as in a one-row copy of the font.
+TEST(RenderWrap, AWrapAfterAHugeWordGivesTheSameRows) {
+  const auto font = [](int height) {
+    const std::size_t rows = static_cast<std::size_t>(height);
+    return readEngineFont("flf2a$ " + std::to_string(height) + " 1 400 0 0 0 128", height,
+                          {{U'a', Rows(rows, "a")},
+                           {U'b', Rows(rows, "|")},
+                           {U'c', Rows(rows, "/")},
+                           {U'w', Rows(rows, std::string(300, 'w'))}});
+  };
+  std::string text = "a ";
+  for (int i = 0; i < 600; ++i) text += "bc";
+  text += "w a bc w";
+  RenderOptions options;
+  options.width = 300;
+  const Rows one = renderRows(text, font(1), options);
+  ASSERT_GT(one.size(), 2u);
+  constexpr std::size_t kHeight = 1024;
+  Rows expected;
+  for (const std::string& row : one) expected.insert(expected.end(), kHeight, row);
+  EXPECT_EQ(renderRows(text, font(static_cast<int>(kHeight)), options), expected);
+}
+
 struct VerticalCase {
   std::string what;
   VerticalLayout layout;
@@ -267,6 +323,16 @@ struct VerticalCase {
   std::string text;
   Rows expected;
 };
+
+void expectStacked(const FigFont& font, std::span<const VerticalCase> cases) {
+  for (const VerticalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderOptions options = unlimited();
+    options.vertical = c.layout;
+    options.verticalRules = c.rules;
+    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
+  }
+}
 
 TEST(RenderVertical, LinesFitAndSmush) {
   using enum VerticalLayout;
@@ -291,13 +357,40 @@ TEST(RenderVertical, LinesFitAndSmush) {
       {"vertical line supersmushing", kCustomRules, 16, "d\nd", {"|", "|"}},
       {"three lines", kCustomRules, 2, "a\nb\nb", {"a", "|", "b", "|", "b"}},
   };
-  for (const VerticalCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RenderOptions options = unlimited();
-    options.vertical = c.layout;
-    options.verticalRules = c.rules;
-    EXPECT_EQ(renderRows(c.text, font, options), c.expected);
-  }
+  expectStacked(font, cases);
+}
+
+// Supersmushing goes on while only "|" meets "|", however far: tall glyphs show
+// where it stops.
+TEST(RenderVertical, SupersmushingStopsAtTheFirstPairThatIsNotBars) {
+  using enum VerticalLayout;
+  const FigFont font = readEngineFont("flf2a$ 5 1 9 -1 0", 5,
+                                      {{U'd', Rows(5, "|")},
+                                       {U'e', {"|", "|", "x", "|", "|"}},
+                                       {U'f', {" ", " ", "|", "|", "|"}},
+                                       {U'g', {"x", "|", "|", "|", "x"}},
+                                       {U'h', {"|", "x", " ", " ", " "}}});
+  const VerticalCase cases[] = {
+      {"bars all the way", kCustomRules, 16, "d\nd", Rows(5, "|")},
+      {"to the row before an x",
+       kCustomRules,
+       16,
+       "d\ne",
+       {"|", "|", "|", "|", "|", "x", "|", "|"}},
+      {"after blank rows", kCustomRules, 16, "d\nf", Rows(5, "|")},
+      {"a touching pair by another rule, then no bar pair",
+       kCustomRules,
+       17,
+       "g\ng",
+       {"x", "|", "|", "|", "x", "|", "|", "|", "x"}},
+      {"three lines", kCustomRules, 16, "d\nd\ne", {"|", "|", "|", "|", "|", "x", "|", "|"}},
+      {"an x above meets the bars below",
+       kCustomRules,
+       16,
+       "h\nd",
+       {"|", "x", "|", "|", "|", "|", "|"}},
+  };
+  expectStacked(font, cases);
 }
 
 TEST(RenderVertical, TheFontsVerticalDefaultUnderTheStandardsText) {

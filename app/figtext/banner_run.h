@@ -15,9 +15,13 @@ namespace figtext {
 
 // The widest output laid out: a larger -w counts as this. The engine holds a
 // line's rows while it grows, so a width of 2^31 and a long line in a tall font
-// could take gigabytes; at this width a row holds at most 65,535 columns, some
-// 300 MB for the tallest font the reader takes (1,024 rows) and under 4 MB for
-// real ones. FIGlet's output differs only for lines wider than that.
+// could take gigabytes; at this width every row (the longest, not only the first)
+// holds at most 65,535 four-byte cells: 256 MB for the tallest font the reader
+// takes (1,024 rows), 256 KB a row for real ones. The rows of the lines made from
+// one piece of input are held too until they are written, about three times
+// their bytes (measured with /usr/bin/time: 1,024 characters of a 1,024-row font
+// of 64-column glyphs, 64 MB of output, peak 490 MB; 4,096 characters, 1.1 GB).
+// FIGlet's output differs only for lines wider than that.
 inline constexpr int kMaxLayoutWidth = 65536;
 
 // The engine's options for the command's width, layout, justification, direction and paragraphs.
