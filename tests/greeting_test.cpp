@@ -19,7 +19,10 @@ const std::string kGreeting =
     " |_| |_|  \\___| |_| |_|  \\___/       \\_/\\_/     \\___/  |_|    |_|  \\__,_|\n";
 
 RunResult greet(RunOptions options = {}) {
-  options.argv.insert(options.argv.begin(), HELLO_WORLD_PATH);
+  // Built whole rather than inserted at the front, which GCC 12's LTO misreads as an overread.
+  std::vector<std::string> argv = {HELLO_WORLD_PATH};
+  argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+  options.argv = std::move(argv);
   return run(options);
 }
 

@@ -71,8 +71,16 @@ class BannerWriter {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
       const std::u32string codes = banner::decodeInput(bytes.substr(0, length), controls_);
-      banner::Result<std::size_t> added = typesetter_.add(codes, rows_);
-      if (!added.ok()) return std::move(added).error();
+      // Fed a little at a time, so that the rows of a line that wraps many times
+      // in a tall font are written once they pass kMaxHeldRowBytes, not all held.
+      for (std::size_t at = 0; at < codes.size(); at += kLayoutChunk) {
+        const std::u32string_view chunk = std::u32string_view(codes).substr(at, kLayoutChunk);
+        banner::Result<std::size_t> added = typesetter_.add(chunk, rows_);
+        if (!added.ok()) return std::move(added).error();
+        if (heldBytes() > kMaxHeldRowBytes) {
+          if (Outcome written = flush(); !written.ok()) return written;
+        }
+      }
       bytes.remove_prefix(length);
     }
     return flush();
@@ -94,6 +102,18 @@ class BannerWriter {
     }
     rows_.clear();
     return out_.write(block_);
+  }
+
+  // How many characters the typesetter takes at a time, and how many bytes of
+  // finished rows are held before they are written: a banner of ordinary text
+  // is one write, and a hostile one is written as it goes.
+  static constexpr std::size_t kLayoutChunk = 1024;
+  static constexpr std::size_t kMaxHeldRowBytes = std::size_t{4} << 20;
+
+  std::size_t heldBytes() const noexcept {
+    std::size_t bytes = 0;
+    for (const std::string& row : rows_) bytes += row.size() + 1;
+    return bytes;
   }
 
   banner::Typesetter typesetter_;

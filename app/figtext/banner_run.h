@@ -17,10 +17,10 @@ namespace figtext {
 // line's rows while it grows, so a width of 2^31 and a long line in a tall font
 // could take gigabytes; at this width every row (the longest, not only the first)
 // holds at most 65,535 four-byte cells: 256 MB for the tallest font the reader
-// takes (1,024 rows), 256 KB a row for real ones. The rows of the lines made from
-// one piece of input are held too until they are written, about three times
-// their bytes (measured with /usr/bin/time: 1,024 characters of a 1,024-row font
-// of 64-column glyphs, 64 MB of output, peak 490 MB; 4,096 characters, 1.1 GB).
+// takes (1,024 rows), 256 KB a row for real ones. Finished lines are written once
+// their rows pass 4 MiB, so the peak is about one line's worth twice over
+// (measured with /usr/bin/time: 4,096 characters of a 1,024-row font of 64-column
+// glyphs, 268 MB of output in four lines, peak 488 MB).
 // FIGlet's output differs only for lines wider than that.
 inline constexpr int kMaxLayoutWidth = 65536;
 
