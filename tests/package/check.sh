@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `make package` built: lintian finds no error, and unpacked into
-# a temporary root (dpkg-deb -x) it runs the greeting, has a man page for each executable and
+# a temporary root (dpkg-deb -x) it runs the greeting and figtext, has a man page for each executable and
 # the notice file, and serves a consumer through its CMake package and through pkg-config.
 #   tests/package/check.sh <package.deb> <work folder>
 # Prints one line per check ("package <what>: passed" or "... FAILED") and fails if any failed.
@@ -21,6 +21,12 @@ dpkg-deb -x "$deb" "$unpacked" || exit 1
 
 greets() {
   cmp "$root/tests/package/expected-greeting.txt" <("$unpacked/usr/bin/hello-world")
+}
+
+# figtext runs from the unpacked root with its built-in fonts: "Hi" in standard, smushed.
+figtext_runs() {
+  cmp <(printf '%s\n' ' _   _ _ ' '| | | (_)' '| |_| | |' '|  _  | |' '|_| |_|_|' '         ') \
+    <("$unpacked/usr/bin/figtext" Hi)
 }
 
 # Every executable has its gzipped man page.
@@ -44,6 +50,7 @@ has_notice() {
 
 check "package lintian" lintian --fail-on error "$deb"
 check "package greeting" greets
+check "package figtext" figtext_runs
 check "package man pages" documented
 check "package notice" has_notice
 check "package cmake consumer" cmake_consumer "$here/installed" "$work/installed" \
