@@ -9,6 +9,7 @@
 
 #include "banner/limits.h"
 #include "banner/quoting.h"
+#include "deflate_support.h"
 #include "gzip_stream.h"
 #include "store_entries.h"
 #include "string_fill.h"
@@ -16,13 +17,6 @@
 namespace banner {
 
 namespace {
-
-// Deflate cannot expand a byte of input to more than 1032 bytes of output.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
-
-struct DecompressorDeleter {
-  void operator()(libdeflate_decompressor* d) const noexcept { libdeflate_free_decompressor(d); }
-};
 
 struct InflateFailure {
   ErrorKind kind = ErrorKind::kDamagedImage;
@@ -35,7 +29,7 @@ InflateFailure inflateMember(std::span<const unsigned char> body, std::string& o
   if (body.size() < gzip::kTrailerSize) return {ErrorKind::kDamagedImage, "truncated gzip member"};
   // The member must end the data, so its trailer's length field is the last four bytes.
   const std::uint32_t statedLength = gzip::readLittleEndian32(body.last(4));
-  if (statedLength > (body.size() - gzip::kTrailerSize) * kMaxDeflateRatio) {
+  if (statedLength > (body.size() - gzip::kTrailerSize) * deflate::kMaxDeflateRatio) {
     return {ErrorKind::kDamagedImage, "gzip length field is larger than the data can hold"};
   }
   if (statedLength > kDefaultMaxTextBytes) {
@@ -44,8 +38,7 @@ InflateFailure inflateMember(std::span<const unsigned char> body, std::string& o
   // The buffer comes first: the decompressor, freed on return, then leaves
   // already-touched memory at the top of the heap for the glyph table.
   out.reserve(statedLength);
-  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-      libdeflate_alloc_decompressor());
+  const deflate::Decompressor decompressor = deflate::newDecompressor();
   if (decompressor == nullptr) {
     return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
   }

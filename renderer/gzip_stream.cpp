@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "deflate_support.h"
 #include "string_fill.h"
 
 namespace banner::gzip {
@@ -19,18 +20,11 @@ constexpr unsigned char kFlagName = 0x08;
 constexpr unsigned char kFlagComment = 0x10;
 constexpr unsigned char kFlagReserved = 0xE0;
 constexpr std::size_t kFixedHeaderSize = 10;
-// Deflate cannot expand a byte of input to more than 1032 bytes of output,
-// so no member is given more room than that.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // A member that states less than it holds (or 4 GiB more, which the 32-bit
 // length field cannot tell) is retried in a buffer this many times larger, up
 // to the limit: the work stays within a small multiple of what comes out.
 constexpr std::size_t kGrowthFactor = 4;
 constexpr std::size_t kSmallestBuffer = 4096;
-
-struct DecompressorDeleter {
-  void operator()(libdeflate_decompressor* d) const noexcept { libdeflate_free_decompressor(d); }
-};
 
 }  // namespace
 
@@ -72,8 +66,7 @@ Header readHeader(std::span<const unsigned char> data) noexcept {
 ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
                           std::string& out) {
   out.clear();
-  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-      libdeflate_alloc_decompressor());
+  const deflate::Decompressor decompressor = deflate::newDecompressor();
   if (decompressor == nullptr) {
     return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
   }
@@ -94,8 +87,8 @@ ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBy
     const std::size_t start = out.size();
     const std::size_t room = maxBytes - start;
     // No buffer beyond what the data could hold, nor beyond the limit.
-    const std::size_t ceiling =
-        static_cast<std::size_t>(std::min<std::uint64_t>(room, body.size() * kMaxDeflateRatio));
+    const std::size_t ceiling = static_cast<std::size_t>(
+        std::min<std::uint64_t>(room, body.size() * deflate::kMaxDeflateRatio));
     std::size_t capacity =
         std::min<std::size_t>(ceiling, std::max<std::size_t>(lastStated, kSmallestBuffer));
     std::size_t consumed = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "deflate_support.h"
 #include "string_fill.h"
 
 namespace banner::zip {
@@ -27,19 +28,12 @@ constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
-// Deflate cannot expand a byte of input to more than 1032 bytes of output.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
-
 std::uint64_t readLittleEndian(std::span<const unsigned char> data, std::size_t offset,
                                std::size_t bytes) noexcept {
   std::uint64_t value = 0;
   for (std::size_t i = bytes; i-- > 0;) value = value << 8 | data[offset + i];
   return value;
 }
-
-struct DecompressorDeleter {
-  void operator()(libdeflate_decompressor* d) const noexcept { libdeflate_free_decompressor(d); }
-};
 
 // Where the end record starts, or data.size() when there is none.
 std::size_t findEndRecord(std::span<const unsigned char> data) noexcept {
@@ -173,12 +167,11 @@ ReadFailure readOnlyMember(std::span<const unsigned char> archive, std::size_t m
     if (packed.size() != size) return damaged("the stored ZIP member's two sizes differ");
     out.assign(reinterpret_cast<const char*>(packed.data()), packed.size());
   } else {
-    if (member.size > packed.size() * kMaxDeflateRatio) {
+    if (member.size > packed.size() * deflate::kMaxDeflateRatio) {
       return damaged("the ZIP member states more bytes than its data can hold");
     }
     // The stated size is within the limit; the buffer is never larger, so a lie stops there.
-    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
+    const deflate::Decompressor decompressor = deflate::newDecompressor();
     if (decompressor == nullptr) {
       return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
     }
