@@ -175,6 +175,16 @@ bool isPlainAscii(std::string_view text) noexcept {
   return bits < 0x80 && lowest != 0;
 }
 
+// The font's cells as bytes, when they are all ASCII.
+void keepAsciiCells(FigFont& font) {
+  char32_t bits = 0;
+  for (const char32_t c : font.cells) bits |= c;
+  if (bits >= 0x80) return;
+  font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
+  std::transform(font.cells.begin(), font.cells.end(), font.asciiCells.begin(),
+                 [](char32_t c) { return static_cast<char8_t>(c); });
+}
+
 // Builds the glyph list. When the glyphs' text is plain ASCII, the font's cells
 // are that text widened in one pass and a row is a span of it; otherwise every
 // row is decoded into the cells, whose capacity is reserved for the whole text.
@@ -361,6 +371,14 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     more = *read;
   }
   indexGlyphs(font);
+  if (plain) {
+    font.asciiCells.reserve(glyphText.size() + FigFont::kAsciiCellsPadding);
+    font.asciiCells.assign(glyphText.begin(), glyphText.end());
+    font.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
+  } else {
+    // Text beyond ASCII, often only in code tag lines, may still draw in ASCII.
+    keepAsciiCells(font);
+  }
   return font;
 }
 

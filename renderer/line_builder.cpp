@@ -14,10 +14,57 @@ namespace {
 // FIGlet keeps rows as C strings: a position past a row's end reads as its terminator.
 constexpr char32_t kEnd = 0;
 
+// Copies `n` bytes of a glyph row. Rows are short (a few to a few dozen
+// characters), so two fixed-size moves that overlap in the middle replace a call
+// to memmove for most of them.
+inline void copyRowBytes(void* to, const void* from, std::size_t n) noexcept {
+  auto* const out = static_cast<unsigned char*>(to);
+  const auto* const in = static_cast<const unsigned char*>(from);
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(out, in, n);
+      return;
+    }
+    std::memcpy(out, in, 16);
+    std::memcpy(out + n - 16, in + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + n - 2, in + n - 2, 2);
+  } else if (n == 1) {
+    *out = *in;
+  }
+}
+
+// Copies `n` characters of a glyph row onto the end of a line's row. A byte row
+// of up to kAsciiCellsPadding characters goes in one fixed-size move: the font's
+// bytes and mirrored rows are followed by that many more, and every line row has
+// that much room past its end (see place).
+template <typename Cell>
+inline void copyRow(Cell* to, const Cell* from, std::size_t n) noexcept {
+  if constexpr (sizeof(Cell) == 1) {
+    if (n <= FigFont::kAsciiCellsPadding) {
+      std::memcpy(to, from, FigFont::kAsciiCellsPadding);
+      return;
+    }
+  }
+  copyRowBytes(to, from, n * sizeof(Cell));
+}
+
+// Room kept past the end of every line row, for copyRow.
+template <typename Cell>
+constexpr std::size_t kRowSlack = sizeof(Cell) == 1 ? FigFont::kAsciiCellsPadding : 0;
+
 }  // namespace
 
-LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
-                         bool undoable)
+template <typename Cell>
+LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& settings,
+                               bool rightToLeft, bool undoable)
     : settings_(settings),
       rightToLeft_(rightToLeft),
       undoable_(undoable),
@@ -27,34 +74,10 @@ LineBuilder::LineBuilder(std::size_t height, const smush::Horizontal& settings, 
       mirrored_(rightToLeft ? height : 0),
       noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}) {}
 
-namespace {
-
-// Copies a glyph row's characters. Rows are short (a few to a few dozen
-// characters), so fixed-size moves that overlap in the middle replace a call to
-// memmove for most of them.
-inline void copyCells(char32_t* to, const char32_t* from, std::size_t n) noexcept {
-  constexpr std::size_t kCell = sizeof(char32_t);
-  if (n <= 1) {
-    if (n == 1) to[0] = from[0];
-  } else if (n <= 4) {
-    std::memcpy(to, from, 2 * kCell);
-    std::memcpy(to + n - 2, from + n - 2, 2 * kCell);
-  } else if (n <= 8) {
-    std::memcpy(to, from, 4 * kCell);
-    std::memcpy(to + n - 4, from + n - 4, 4 * kCell);
-  } else if (n <= 16) {
-    std::memcpy(to, from, 8 * kCell);
-    std::memcpy(to + n - 8, from + n - 8, 8 * kCell);
-  } else {
-    std::memcpy(to, from, n * kCell);
-  }
-}
-
-}  // namespace
-
+template <typename Cell>
 template <bool kRightToLeft>
-[[gnu::always_inline]] inline char32_t LineBuilder::pair(char32_t lineChar,
-                                                         char32_t glyphChar) const noexcept {
+[[gnu::always_inline]] inline char32_t LineBuilder<Cell>::pair(char32_t lineChar,
+                                                               char32_t glyphChar) const noexcept {
   if constexpr (kRightToLeft) {
     return smush::horizontalPair(glyphChar, lineChar, previousWidth_, glyphWidth_, settings_);
   } else {
@@ -62,12 +85,13 @@ template <bool kRightToLeft>
   }
 }
 
-std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
+template <typename Cell>
+std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
   const std::size_t height = rows_.size();
   // Left to right, the glyph's rows are read where the font keeps them.
-  fontCells_ = font.cells.data();
+  fontCells_ = fontCells<Cell>(font);
   spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
-  glyphLongest_ = 0;
+  std::uint32_t longest = 0;
   if (rightToLeft_) {
     for (std::size_t r = 0; r < height; ++r) {
       if (!glyph) {
@@ -75,31 +99,36 @@ std::size_t LineBuilder::overlapFor(const FigFont& font, const Glyph* glyph) {
         continue;
       }
       const FigFont::RowSpan span = spans_[r];
-      const char32_t* const cells = fontCells_ + span.offset;
+      const Cell* const cells = fontCells_ + span.offset;
       mirrored_[r].assign(std::make_reverse_iterator(cells + span.length),
                           std::make_reverse_iterator(cells));
+      mirrored_[r].append(kRowSlack<Cell>, Cell{0});
       glyph_[r] =
           GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
-      glyphLongest_ = std::max(glyphLongest_, span.length);
+      longest = std::max(longest, span.length);
     }
     glyphWidth_ = glyph_[0].size;
-  } else {
-    glyphWidth_ = spans_[0].length;
-    for (std::size_t r = 0; r < height; ++r) {
-      glyphLongest_ = std::max(glyphLongest_, spans_[r].length);
-    }
+    glyphLongest_ = longest;
+    return settings_.mode == AxisMode::kFullSize ? 0 : measure<true>();
   }
-  if (settings_.mode == AxisMode::kFullSize) return 0;
-  return rightToLeft_ ? measure<true>() : measure<false>();
+  glyphWidth_ = spans_[0].length;
+  if (settings_.mode == AxisMode::kFullSize) {
+    for (std::size_t r = 0; r < height; ++r) longest = std::max(longest, spans_[r].length);
+    glyphLongest_ = longest;
+    return 0;
+  }
+  // Measuring finds the glyph's longest row on its way.
+  return measure<false>();
 }
 
+template <typename Cell>
 template <bool kRightToLeft>
-std::size_t LineBuilder::measure() {
+std::size_t LineBuilder<Cell>::measure() {
   const std::size_t height = rows_.size();
   // Members read into locals: the stores below would otherwise make the compiler
   // read them again on every row.
   const RowState* const rows = rows_.data();
-  const char32_t* const lineCells = cells_.data();
+  const Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   std::ptrdiff_t* const gaps = gaps_.data();
   const GlyphSource glyph = source();
@@ -109,6 +138,7 @@ std::size_t LineBuilder::measure() {
   // their pairs are tested.
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   std::ptrdiff_t closest = PTRDIFF_MAX;
+  std::uint32_t longest = 0;
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::uint32_t visibleEnd = rows[r].visibleEnd;
@@ -121,9 +151,12 @@ std::size_t LineBuilder::measure() {
     const std::ptrdiff_t glyphEdge = g.leading < g.size || !kRightToLeft
                                          ? static_cast<std::ptrdiff_t>(g.leading)
                                          : static_cast<std::ptrdiff_t>(g.size) - 1;
-    gaps[r] = glyphEdge + lineWidth - 1 - lineEdge;
-    closest = std::min(closest, gaps[r]);
+    const std::ptrdiff_t gap = glyphEdge + lineWidth - 1 - lineEdge;
+    gaps[r] = gap;
+    closest = std::min(closest, gap);
+    if constexpr (!kRightToLeft) longest = std::max(longest, g.size);
   }
+  if constexpr (!kRightToLeft) glyphLongest_ = longest;
   bool further = true;
   for (std::size_t r = 0; r < height && further; ++r) {
     if (gaps[r] != closest) continue;
@@ -146,10 +179,11 @@ std::size_t LineBuilder::measure() {
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
-void LineBuilder::growStride(std::size_t needed) {
+template <typename Cell>
+void LineBuilder<Cell>::growStride(std::size_t needed) {
   // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
   const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
-  std::vector<char32_t> cells(stride * rows_.size());
+  std::vector<Cell> cells(stride * rows_.size());
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
   }
@@ -157,13 +191,18 @@ void LineBuilder::growStride(std::size_t needed) {
   stride_ = stride;
 }
 
-void LineBuilder::join(std::size_t overlap, char32_t input) {
+template <typename Cell>
+void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
     snapshot_ = Snapshot{input_.size(), previousWidth_};
     hasSnapshot_ = true;
     savedRows_.assign(rows_.begin(), rows_.end());
     log_.clear();
+  }
+  // A row logs at most one entry per overlapped column and one insertion.
+  if (hasSnapshot_ && log_.size() + rows_.size() * (overlap + 1) > kMaxUndoEntries) {
+    dropSnapshot();
   }
   const bool logging = hasSnapshot_;
   input_.push_back(input);
@@ -175,8 +214,9 @@ void LineBuilder::join(std::size_t overlap, char32_t input) {
   previousWidth_ = glyphWidth_;
 }
 
+template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder::place(std::size_t overlap, bool logging) {
+void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   const std::size_t height = rows_.size();
   const GlyphSource glyph = source();
   // Every row grows by at most its glyph row less the overlap; right to left, a
@@ -184,27 +224,26 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
   // that, once, before the rows are read into locals (see measure): a line held
   // to its limit then never takes twice the memory.
   const std::size_t needed = longestAfter(overlap);
-  ensureStride(kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed);
-  std::uint32_t longest = longest_;
+  ensureStride((kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed) +
+               kRowSlack<Cell>);
   RowState* const rows = rows_.data();
-  char32_t* const lineCells = cells_.data();
+  Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  // Two passes, each with few values to hold: first the rows where the glyph's
+  // visible characters reach into the line, then every row's new characters.
   for (std::size_t r = 0; r < height; ++r) {
-    // A row logs at most its length; checked per row, the log stays near its bound.
-    if (logging && log_.size() >= kMaxUndoEntries) {
-      logging = false;
-      dropSnapshot();
-    }
-    RowState line = rows[r];
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
-    char32_t* const cells = lineCells + r * stride;
     const std::size_t overlapped = std::min<std::size_t>(overlap, g.size);
+    RowState line = rows[r];
+    const bool inserts = kRightToLeft && overlapped > line.length;
+    if (g.leading >= overlapped && !inserts) continue;
+    Cell* const cells = lineCells + r * stride;
     // Right to left, a row shorter than the overlap reads as blanks on its far
     // side, so the glyph keeps those columns; left to right, the columns before
     // the line's start hold only the glyph's leading blanks, and they go (both
     // as FIGlet 2.2.5 lays them out, which reads past the row's end instead).
-    if (kRightToLeft && overlapped > line.length) {
+    if (inserts) {
       const std::size_t extra = overlapped - line.length;
       std::copy_backward(cells, cells + line.length, cells + line.length + extra);
       std::copy_n(g.cells, extra, cells);
@@ -215,6 +254,7 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
         log_.push_back(
             Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
       }
+      rows[r] = line;
     }
     const std::ptrdiff_t base =
         (kRightToLeft ? static_cast<std::ptrdiff_t>(line.length) : lineWidth) -
@@ -225,31 +265,42 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
       if (glyphChar == U' ') continue;
       const std::ptrdiff_t column = base + static_cast<std::ptrdiff_t>(k);
       if (column < 0 || column >= static_cast<std::ptrdiff_t>(line.length)) continue;
-      char32_t& cell = cells[column];
-      const char32_t merged = cell == U' ' ? glyphChar : pair<kRightToLeft>(cell, glyphChar);
-      if (merged == smush::kNoSmush || merged == cell) continue;
+      Cell& cell = cells[column];
+      const char32_t lineChar = cell;
+      const char32_t merged =
+          lineChar == U' ' ? glyphChar : pair<kRightToLeft>(lineChar, glyphChar);
+      if (merged == smush::kNoSmush || merged == lineChar) continue;
       if (logging) {
         log_.push_back(
-            Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column), cell});
+            Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column), lineChar});
       }
-      cell = merged;
+      // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
+      cell = static_cast<Cell>(merged);
     }
+  }
+  std::uint32_t longest = longest_;
+  for (std::size_t r = 0; r < height; ++r) {
+    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
+    RowState line = rows[r];
     const std::uint32_t appendedAt = line.length;
     if (overlap < g.size) {
-      copyCells(cells + line.length, g.cells + overlap, g.size - overlap);
+      copyRow(lineCells + r * stride + line.length, g.cells + overlap, g.size - overlap);
       line.length = static_cast<std::uint32_t>(line.length + g.size - overlap);
     }
     // The glyph's last visible character, wherever it landed, may end the row's
     // visible part; appended, it does (the common case, so it is tested first).
-    const std::size_t last = g.size - 1 - g.trailing;
-    if (!kRightToLeft && g.leading < g.size && last >= overlap) {
-      line.visibleEnd = static_cast<std::uint32_t>(appendedAt + last - overlap + 1);
-    } else if (g.leading < g.size) {
-      const std::ptrdiff_t column = last >= overlap
-                                        ? static_cast<std::ptrdiff_t>(appendedAt + last - overlap)
-                                        : base + static_cast<std::ptrdiff_t>(last);
-      if (column >= 0 && column < static_cast<std::ptrdiff_t>(line.length)) {
-        line.visibleEnd = std::max(line.visibleEnd, static_cast<std::uint32_t>(column + 1));
+    if (g.leading < g.size) {
+      const std::size_t last = g.size - 1 - g.trailing;
+      if (last >= overlap) {
+        line.visibleEnd = static_cast<std::uint32_t>(appendedAt + last - overlap + 1);
+      } else {
+        const std::ptrdiff_t base =
+            (kRightToLeft ? static_cast<std::ptrdiff_t>(appendedAt) : lineWidth) -
+            static_cast<std::ptrdiff_t>(overlap);
+        const std::ptrdiff_t column = base + static_cast<std::ptrdiff_t>(last);
+        if (column >= 0 && column < static_cast<std::ptrdiff_t>(line.length)) {
+          line.visibleEnd = std::max(line.visibleEnd, static_cast<std::uint32_t>(column + 1));
+        }
       }
     }
     rows[r] = line;
@@ -258,7 +309,8 @@ void LineBuilder::place(std::size_t overlap, bool logging) {
   longest_ = longest;
 }
 
-bool LineBuilder::truncateTo(std::size_t characters) {
+template <typename Cell>
+bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
   if (characters == 0) {
     clear();
     return true;
@@ -267,12 +319,12 @@ bool LineBuilder::truncateTo(std::size_t characters) {
   if (!hasSnapshot_ || snapshot_.characters != characters) return false;
   while (!log_.empty()) {
     const Overwrite& o = log_.back();
-    char32_t* const cells = rowData(o.row);
+    Cell* const cells = rowData(o.row);
     if (o.previous == kInserted) {
       std::copy(cells + o.column, cells + rows_[o.row].length, cells);
       rows_[o.row].length -= o.column;
     } else {
-      cells[o.column] = o.previous;
+      cells[o.column] = static_cast<Cell>(o.previous);
     }
     log_.pop_back();
   }
@@ -285,11 +337,15 @@ bool LineBuilder::truncateTo(std::size_t characters) {
   return true;
 }
 
-void LineBuilder::clear() {
+template <typename Cell>
+void LineBuilder<Cell>::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
   longest_ = 0;
   input_.clear();
   dropSnapshot();
 }
+
+template class LineBuilder<char8_t>;
+template class LineBuilder<char32_t>;
 
 }  // namespace banner

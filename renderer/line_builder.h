@@ -13,6 +13,26 @@
 
 namespace banner {
 
+// The characters a line is built of: char8_t for a font drawn in ASCII (nearly
+// every one; a byte per cell, and a type that does not alias the line's own
+// bookkeeping as char would), char32_t for any other.
+template <typename Cell>
+const Cell* fontCells(const FigFont& font) noexcept {
+  if constexpr (sizeof(Cell) == 1) {
+    return font.asciiCells.data();
+  } else {
+    return font.cells.data();
+  }
+}
+
+// Row `r` of `glyph` in cells of type Cell.
+template <typename Cell>
+std::basic_string_view<Cell> fontRow(const FigFont& font, const Glyph& glyph,
+                                     std::size_t r) noexcept {
+  const FigFont::RowSpan span = font.rowSpans[glyph.firstRow + r];
+  return std::basic_string_view<Cell>(fontCells<Cell>(font) + span.offset, span.length);
+}
+
 // Glyphs join the line one at a time, each moved as far into it as the layout
 // allows (FIGlet 2.2.5's measure: per row, the gap between the line's last visible
 // character and the glyph's first, plus one where the touching pair smushes).
@@ -26,6 +46,7 @@ namespace banner {
 // A wrap only ever goes back to the start of the line's last run of blanks, which
 // is where the newest state was saved, so only that one is kept: a new one
 // replaces it and empties the log.
+template <typename Cell>
 class LineBuilder {
  public:
   // Without `undoable`, nothing is saved or logged and truncateTo can only clear.
@@ -60,8 +81,8 @@ class LineBuilder {
   void clear();
 
   // Row `r`, mirrored when printing right to left.
-  std::u32string_view row(std::size_t r) const noexcept {
-    return std::u32string_view(cells_.data() + r * stride_, rows_[r].length);
+  std::basic_string_view<Cell> row(std::size_t r) const noexcept {
+    return std::basic_string_view<Cell>(cells_.data() + r * stride_, rows_[r].length);
   }
 
  private:
@@ -72,7 +93,7 @@ class LineBuilder {
   // A row of the glyph being joined (mirrored if need be), with its blank ends:
   // `leading` on the side that joins the line, `trailing` on the other.
   struct GlyphRow {
-    const char32_t* cells;
+    const Cell* cells;
     std::uint32_t size;
     std::uint32_t leading;
     std::uint32_t trailing;
@@ -113,7 +134,7 @@ class LineBuilder {
     hasSnapshot_ = false;
     log_.clear();
   }
-  char32_t* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
+  Cell* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
   smush::Horizontal settings_;
   bool rightToLeft_;
@@ -121,7 +142,7 @@ class LineBuilder {
 
   // The rows, `stride_` characters apart in one buffer, so that joining a glyph
   // touches no allocator; rows_ says how much of each is used.
-  std::vector<char32_t> cells_;
+  std::vector<Cell> cells_;
   std::size_t stride_ = 0;
   std::vector<RowState> rows_;
   // Bounds on the longest row of the line (it only shrinks on a wrap) and of the
@@ -129,11 +150,11 @@ class LineBuilder {
   std::uint32_t longest_ = 0;
   std::uint32_t glyphLongest_ = 0;
 
-  std::vector<GlyphRow> glyph_;           // right to left: the mirrored rows
-  std::vector<std::ptrdiff_t> gaps_;      // per row, while measuring
-  std::vector<std::u32string> mirrored_;  // storage for mirrored glyph rows
+  std::vector<GlyphRow> glyph_;                    // right to left: the mirrored rows
+  std::vector<std::ptrdiff_t> gaps_;               // per row, while measuring
+  std::vector<std::basic_string<Cell>> mirrored_;  // storage for mirrored glyph rows
   std::size_t glyphWidth_ = 0;
-  const char32_t* fontCells_ = nullptr;
+  const Cell* fontCells_ = nullptr;
   const FigFont::RowSpan* spans_ = nullptr;  // the glyph's rows in its font, or noGlyph_
   std::vector<FigFont::RowSpan> noGlyph_;    // the rows of a glyph of no width
 
@@ -141,7 +162,7 @@ class LineBuilder {
   // loops so that their stores do not make the compiler read the members again.
   struct GlyphSource {
     const FigFont::RowSpan* spans;
-    const char32_t* fontCells;
+    const Cell* fontCells;
     const GlyphRow* mirrored;
   };
   GlyphSource source() const noexcept { return GlyphSource{spans_, fontCells_, glyph_.data()}; }
@@ -164,5 +185,8 @@ class LineBuilder {
   std::vector<RowState> savedRows_;
   std::vector<Overwrite> log_;
 };
+
+extern template class LineBuilder<char8_t>;
+extern template class LineBuilder<char32_t>;
 
 }  // namespace banner

@@ -1,23 +1,58 @@
 // Output rows as text: the hardblank becomes a blank only here, at the very end.
 #include "row_writer.h"
 
+#include <cstring>
+
 #include "banner/figfont.h"
 #include "utf8.h"
 
 namespace banner {
 
+namespace {
+
+// Cuts the row's trailing blanks when they are not kept, and tells whether a row
+// that is blank is dropped.
+template <typename Cell>
+bool trimRow(std::size_t& pad, std::basic_string_view<Cell>& row, const RowStyle& style) {
+  if (style.keepTrailingSpaces && style.keepBlankRows) return true;
+  const char32_t hardblank = style.hardblank;
+  std::size_t end = row.size();
+  while (end > 0 && (row[end - 1] == U' ' || static_cast<char32_t>(row[end - 1]) == hardblank)) {
+    --end;
+  }
+  if (end == 0 && !style.keepBlankRows) return false;
+  if (!style.keepTrailingSpaces) {
+    row = row.substr(0, end);
+    if (end == 0) pad = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style,
+              std::vector<std::string>& rows) {
+  if (!trimRow(pad, row, style)) return false;
+  std::string& out = rows.emplace_back(pad + row.size(), ' ');
+  char* const bytes = out.data() + pad;
+  if (style.hardblank >= 0x80) {
+    // No byte of an ASCII row is such a hardblank.
+    std::memcpy(bytes, row.data(), row.size());
+    return true;
+  }
+  // Without an early exit or a wider type, this runs many bytes per instruction.
+  const auto hardblank = static_cast<char8_t>(style.hardblank);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char8_t c = row[i];
+    bytes[i] = static_cast<char>(c == hardblank ? u8' ' : c);
+  }
+  return true;
+}
+
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style,
               std::vector<std::string>& rows) {
+  if (!trimRow(pad, row, style)) return false;
   const char32_t hardblank = style.hardblank;
-  if (!style.keepTrailingSpaces || !style.keepBlankRows) {
-    std::size_t end = row.size();
-    while (end > 0 && (row[end - 1] == U' ' || row[end - 1] == hardblank)) --end;
-    if (end == 0 && !style.keepBlankRows) return false;
-    if (!style.keepTrailingSpaces) {
-      row = row.substr(0, end);
-      if (end == 0) pad = 0;
-    }
-  }
   // Whether the row is all ASCII, found without an early exit so that the scan and
   // the copy below run many characters per instruction.
   char32_t bits = 0;

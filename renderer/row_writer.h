@@ -15,8 +15,10 @@ struct RowStyle {
 };
 
 // Appends `pad` blanks and `row` to `rows` as one row of text, unless the row is
-// blank and blank rows are dropped. Returns whether a row was appended. ASCII is
-// copied straight into the row's buffer; it is what nearly every font is drawn in.
+// blank and blank rows are dropped. Returns whether a row was appended. A row of
+// bytes is ASCII and copied as it is; a row of characters is encoded.
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style,
+              std::vector<std::string>& rows);
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style,
               std::vector<std::string>& rows);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "banner/quoting.h"
 #include "banner/render.h"
@@ -92,10 +93,10 @@ enum class WordState {
   kWordAfterBlanks,
 };
 
-}  // namespace
-
-struct Typesetter::State {
-  State(const FigFont& f, const RenderOptions& o)
+// The typesetter's whole state, for lines built of `Cell`s (see LineBuilder).
+template <typename Cell>
+struct Engine {
+  Engine(const FigFont& f, const RenderOptions& o)
       : font(&f),
         options(o),
         rightToLeft(rightToLeftFor(f, o.direction)),
@@ -125,7 +126,7 @@ struct Typesetter::State {
   std::size_t lineLimit;
   std::size_t inputLimit = SIZE_MAX;
   Justification justification;
-  LineBuilder line;
+  LineBuilder<Cell> line;
   VerticalStacker stacker;
   WordState state = WordState::kStart;
   bool feedPending = false;      // paragraph mode: a line feed waits for what follows it
@@ -138,9 +139,9 @@ struct Typesetter::State {
   std::size_t delivered = 0;
   std::vector<std::u32string> block;
   std::vector<std::u32string> stacked;
-  std::u32string turned;    // a right-to-left row the right way round
-  std::u32string carried;   // a wrapped line's last word, to lay out again
-  std::u32string replayed;  // the rest of it, in the rare case it must be laid out again
+  std::basic_string<Cell> turned;  // a right-to-left row the right way round
+  std::u32string carried;          // a wrapped line's last word, to lay out again
+  std::u32string replayed;         // the rest of it, in the rare case it must be laid out again
 
   const Glyph* glyphFor(char32_t c) const noexcept {
     const Glyph* g = font->find(c);
@@ -170,7 +171,7 @@ struct Typesetter::State {
 
   // One row as FIGlet prints it: cut to the width, then justified. At full height
   // it goes straight out; otherwise it waits in `block` for the stacker.
-  void emitRow(std::u32string_view row, bool keepEnd) {
+  void emitRow(std::basic_string_view<Cell> row, bool keepEnd) {
     std::size_t pad = 0;
     if (limited && width > 1) {
       if (row.size() > width - 1) {
@@ -185,7 +186,7 @@ struct Typesetter::State {
       return;
     }
     std::u32string& stackedRow = block.emplace_back(pad, U' ');
-    stackedRow.append(row);
+    stackedRow.append(row.begin(), row.end());
   }
 
   void endBlock() {
@@ -204,7 +205,7 @@ struct Typesetter::State {
 
   void printLine() {
     for (std::size_t r = 0; r < line.height(); ++r) {
-      const std::u32string_view row = line.row(r);
+      const std::basic_string_view<Cell> row = line.row(r);
       if (rightToLeft) {
         turned.assign(row.rbegin(), row.rend());
         emitRow(turned, false);
@@ -221,7 +222,8 @@ struct Typesetter::State {
   void printGlyphAlone() {
     const std::size_t height = static_cast<std::size_t>(font->header.height);
     for (std::size_t r = 0; r < height; ++r) {
-      emitRow(glyph ? font->row(*glyph, r) : std::u32string_view(), rightToLeft);
+      emitRow(glyph ? fontRow<Cell>(*font, *glyph, r) : std::basic_string_view<Cell>(),
+              rightToLeft);
     }
     endBlock();
   }
@@ -350,6 +352,39 @@ struct Typesetter::State {
     feedPending = false;
     return e;
   }
+
+  Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
+    out = &rowsOut;
+    for (const char32_t c : chars) {
+      feed(c);
+      if (error) break;
+    }
+    return takeError();
+  }
+
+  Result<std::size_t> finish(std::vector<std::string>& rowsOut) {
+    out = &rowsOut;
+    end();
+    return takeError();
+  }
+};
+
+// Lines of bytes when the font has its cells as bytes.
+using AnyEngine = std::variant<Engine<char8_t>, Engine<char32_t>>;
+
+AnyEngine engineFor(const FigFont& font, const RenderOptions& options) {
+  if (font.asciiCells.size() == font.cells.size() + FigFont::kAsciiCellsPadding) {
+    return AnyEngine(std::in_place_type<Engine<char8_t>>, font, options);
+  }
+  return AnyEngine(std::in_place_type<Engine<char32_t>>, font, options);
+}
+
+}  // namespace
+
+struct Typesetter::State {
+  State(const FigFont& f, const RenderOptions& o) : font(&f), engine(engineFor(f, o)) {}
+  const FigFont* font;
+  AnyEngine engine;
 };
 
 Typesetter::Typesetter(const FigFont& font, RenderOptions options)
@@ -367,20 +402,13 @@ Result<std::size_t> unreadFont(const FigFont& font) {
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
   State& s = *state_;
   if (s.font->header.height < 1) return unreadFont(*s.font);
-  s.out = &rowsOut;
-  for (const char32_t c : chars) {
-    s.feed(c);
-    if (s.error) break;
-  }
-  return s.takeError();
+  return std::visit([&](auto& engine) { return engine.add(chars, rowsOut); }, s.engine);
 }
 
 Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
   State& s = *state_;
   if (s.font->header.height < 1) return unreadFont(*s.font);
-  s.out = &rowsOut;
-  s.end();
-  return s.takeError();
+  return std::visit([&](auto& engine) { return engine.finish(rowsOut); }, s.engine);
 }
 
 Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,

@@ -78,7 +78,13 @@ struct FigFont {
     std::uint32_t leadingBlanks;
     std::uint32_t trailingBlanks;
   };
-  std::u32string cells;                   // every row's characters, one after another
+  std::u32string cells;  // every row's characters, one after another
+  // The same characters as bytes when every one of them is ASCII, as in nearly
+  // every font (layout then moves a byte per character), followed by
+  // kAsciiCellsPadding NUL bytes so that a short row can be copied in one move;
+  // empty otherwise.
+  std::u8string asciiCells;
+  static constexpr std::size_t kAsciiCellsPadding = 16;
   std::vector<RowSpan> rowSpans;          // `height` per glyph, from Glyph::firstRow
   std::vector<std::int32_t> latin1Index;  // glyph index per code below 256, -1 for none
 
