@@ -72,7 +72,8 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
       gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0),
-      noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}) {}
+      noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}),
+      touches_(height) {}
 
 template <typename Cell>
 template <bool kRightToLeft>
@@ -92,6 +93,7 @@ std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyp
   fontCells_ = fontCells<Cell>(font);
   spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
   std::uint32_t longest = 0;
+  std::uint32_t shortest = UINT32_MAX;
   if (rightToLeft_) {
     for (std::size_t r = 0; r < height; ++r) {
       if (!glyph) {
@@ -106,15 +108,23 @@ std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyp
       glyph_[r] =
           GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
       longest = std::max(longest, span.length);
+      shortest = std::min(shortest, span.length);
     }
     glyphWidth_ = glyph_[0].size;
     glyphLongest_ = longest;
+    glyphShortest_ = glyph ? shortest : 0;
+    touching_ = 0;
     return settings_.mode == AxisMode::kFullSize ? 0 : measure<true>();
   }
   glyphWidth_ = spans_[0].length;
   if (settings_.mode == AxisMode::kFullSize) {
-    for (std::size_t r = 0; r < height; ++r) longest = std::max(longest, spans_[r].length);
+    touching_ = 0;
+    for (std::size_t r = 0; r < height; ++r) {
+      longest = std::max(longest, spans_[r].length);
+      shortest = std::min(shortest, spans_[r].length);
+    }
     glyphLongest_ = longest;
+    glyphShortest_ = shortest;
     return 0;
   }
   // Measuring finds the glyph's longest row on its way.
@@ -139,6 +149,7 @@ std::size_t LineBuilder<Cell>::measure() {
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   std::ptrdiff_t closest = PTRDIFF_MAX;
   std::uint32_t longest = 0;
+  std::uint32_t shortest = UINT32_MAX;
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::uint32_t visibleEnd = rows[r].visibleEnd;
@@ -154,28 +165,39 @@ std::size_t LineBuilder<Cell>::measure() {
     const std::ptrdiff_t gap = glyphEdge + lineWidth - 1 - lineEdge;
     gaps[r] = gap;
     closest = std::min(closest, gap);
-    if constexpr (!kRightToLeft) longest = std::max(longest, g.size);
+    if constexpr (!kRightToLeft) {
+      longest = std::max(longest, g.size);
+      shortest = std::min(shortest, g.size);
+    }
   }
-  if constexpr (!kRightToLeft) glyphLongest_ = longest;
+  if constexpr (!kRightToLeft) {
+    glyphLongest_ = longest;
+    glyphShortest_ = shortest;
+  }
   bool further = true;
+  std::size_t touching = 0;
+  Touch* const touches = touches_.data();
   for (std::size_t r = 0; r < height && further; ++r) {
     if (gaps[r] != closest) continue;
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::uint32_t visibleEnd = rows[r].visibleEnd;
     const bool lineVisible = visibleEnd > 0;
     const bool glyphVisible = g.leading < g.size;
-    const char32_t lineChar = lineVisible ? lineCells[r * stride + visibleEnd - 1] : kEnd;
-    const char32_t glyphChar = glyphVisible ? g.cells[g.leading] : kEnd;
-    if constexpr (!kRightToLeft) {
-      further = !lineVisible ||
-                (glyphVisible && pair<kRightToLeft>(lineChar, glyphChar) != smush::kNoSmush);
-    } else {
-      further = !glyphVisible ||
-                (lineVisible && pair<kRightToLeft>(lineChar, glyphChar) != smush::kNoSmush);
+    if (!lineVisible || !glyphVisible) {
+      // Nothing touches in this row: left to right, the glyph may move on if the
+      // line is blank there; right to left, if the glyph is.
+      further = kRightToLeft ? !glyphVisible : !lineVisible;
+      continue;
     }
+    const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
+    const char32_t merged = pair<kRightToLeft>(lineChar, g.cells[g.leading]);
+    further = merged != smush::kNoSmush;
+    touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
   }
   const std::ptrdiff_t overlap =
       std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
+  // Only a glyph moved that further column smushes the pairs found.
+  touching_ = further && overlap == closest + 1 ? touching : 0;
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
@@ -195,7 +217,7 @@ template <typename Cell>
 void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
-    snapshot_ = Snapshot{input_.size(), previousWidth_};
+    snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
     hasSnapshot_ = true;
     savedRows_.assign(rows_.begin(), rows_.end());
     log_.clear();
@@ -226,6 +248,12 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   const std::size_t needed = longestAfter(overlap);
   ensureStride((kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed) +
                kRowSlack<Cell>);
+  // Right to left, an overlap beyond the line's start moves its rows (see below).
+  if (uniform_ && (!kRightToLeft || overlap <= width())) {
+    placeOnUniform<kRightToLeft>(overlap, logging);
+    return;
+  }
+  bool inserted = false;
   RowState* const rows = rows_.data();
   Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
@@ -255,6 +283,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
             Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
       }
       rows[r] = line;
+      inserted = true;
     }
     const std::ptrdiff_t base =
         (kRightToLeft ? static_cast<std::ptrdiff_t>(line.length) : lineWidth) -
@@ -305,8 +334,57 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
     }
     rows[r] = line;
     longest = std::max(longest, line.length);
+    if (line.length != rows[0].length) uniform_ = false;
   }
   longest_ = longest;
+  if (inserted) uniform_ = false;
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
+  const GlyphSource glyph = source();
+  const std::size_t stride = stride_;
+  // Where the glyph's column 0 lands. Left to right it may be before the line's
+  // start, but never a visible character of the glyph (see measure).
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
+  // A row grows to its glyph row's end, if that is past the line's: the rows stay
+  // of one length when the glyph's are, or when none of them reaches so far.
+  const bool stays = glyphShortest_ == glyphLongest_ || glyphLongest_ <= overlap;
+  const auto length =
+      static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + glyphLongest_, lineWidth));
+  // The glyph's leading blanks within the overlap give way to the line; from its
+  // first visible character on, each row lands on blanks or past the row's end,
+  // but for the touching pairs that smush, put right after.
+  Cell* rowCells = cells_.data();
+  RowState* row = rows_.data();
+  RowState* const end = row + rows_.size();
+  for (std::size_t r = 0; row != end; ++r, ++row, rowCells += stride) {
+    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
+    const std::size_t from = std::min<std::size_t>(g.leading, overlap);
+    if (g.size > from) {
+      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), g.cells + from,
+              g.size - from);
+    }
+    if (g.leading < g.size) {
+      row->visibleEnd = static_cast<std::uint32_t>(base + (g.size - g.trailing));
+    }
+    row->length = stays ? length
+                        : static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + g.size,
+                                                                             lineWidth));
+  }
+  longest_ = std::max(longest_, length);
+  uniform_ = stays;
+  Cell* const lineCells = cells_.data();
+  for (std::size_t i = 0; i < touching_; ++i) {
+    const Touch& t = touches_[i];
+    if (logging && t.merged != t.previous) {
+      log_.push_back(Overwrite{t.row, t.column, t.previous});
+    }
+    // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
+    lineCells[t.row * stride + t.column] = static_cast<Cell>(t.merged);
+  }
 }
 
 template <typename Cell>
@@ -329,6 +407,15 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
     log_.pop_back();
   }
   std::copy(savedRows_.begin(), savedRows_.end(), rows_.begin());
+  uniform_ = snapshot_.uniform;
+  if (uniform_) {
+    // Joins onto a uniform line log only what they smush: what else they wrote
+    // was blank then.
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      Cell* const cells = rowData(r);
+      std::fill(cells + rows_[r].visibleEnd, cells + rows_[r].length, Cell{U' '});
+    }
+  }
   longest_ = 0;
   for (const RowState& row : rows_) longest_ = std::max(longest_, row.length);
   previousWidth_ = snapshot_.previousWidth;
@@ -341,6 +428,7 @@ template <typename Cell>
 void LineBuilder<Cell>::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
   longest_ = 0;
+  uniform_ = true;
   input_.clear();
   dropSnapshot();
 }

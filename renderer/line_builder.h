@@ -110,6 +110,7 @@ class LineBuilder {
   struct Snapshot {
     std::size_t characters;
     std::size_t previousWidth;
+    bool uniform;
   };
   // The most overwrites logged for one snapshot (12 bytes each). A real font logs
   // a few per row for each glyph of a word; a hostile one (glyphs that smush away
@@ -125,6 +126,8 @@ class LineBuilder {
   std::size_t measure();
   template <bool kRightToLeft>
   void place(std::size_t overlap, bool logging);
+  template <bool kRightToLeft>
+  void placeOnUniform(std::size_t overlap, bool logging);
   // Makes every row able to hold `needed` characters.
   void ensureStride(std::size_t needed) {
     if (needed > stride_) growStride(needed);
@@ -149,6 +152,7 @@ class LineBuilder {
   // glyph being joined: their sum is the room a join needs.
   std::uint32_t longest_ = 0;
   std::uint32_t glyphLongest_ = 0;
+  std::uint32_t glyphShortest_ = 0;  // and the glyph's shortest row
 
   std::vector<GlyphRow> glyph_;                    // right to left: the mirrored rows
   std::vector<std::ptrdiff_t> gaps_;               // per row, while measuring
@@ -178,10 +182,26 @@ class LineBuilder {
     }
   }
   std::size_t previousWidth_ = 0;
+  // What measuring found: where the glyph's first visible character lands on
+  // the line's last one and the two smush (they are touching_ of touches_).
+  struct Touch {
+    std::uint32_t row;
+    std::uint32_t column;
+    char32_t previous;
+    char32_t merged;
+  };
+  std::vector<Touch> touches_;
+  std::size_t touching_ = 0;
+  // Every row has had the same length since the line began. On such a line every
+  // row is blank past its visible part, and a glyph's visible characters land at
+  // or past the last visible one (on it only where its pair smushes): each glyph
+  // row is then copied whole onto its place, and only the smushed characters are
+  // logged. Rows that ever differed are laid out character by character.
+  bool uniform_ = true;
 
   std::u32string input_;
   bool hasSnapshot_ = false;
-  Snapshot snapshot_{0, 0};
+  Snapshot snapshot_{0, 0, true};
   std::vector<RowState> savedRows_;
   std::vector<Overwrite> log_;
 };
