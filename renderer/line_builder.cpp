@@ -87,48 +87,100 @@ template <bool kRightToLeft>
 }
 
 template <typename Cell>
-std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
+auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
+  if (&font != preparedFont_) {
+    preparedFont_ = &font;
+    preparedIndex_.assign(font.glyphs.size(), -1);
+    prepared_.clear();
+    preparedRows_.clear();
+    mirroredCells_.clear();
+  }
+  const Glyph* const glyphs = font.glyphs.data();
+  if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
+  std::int32_t& index = preparedIndex_[static_cast<std::size_t>(&glyph - glyphs)];
+  if (index >= 0) return &prepared_[static_cast<std::size_t>(index)];
+  if (index == kUneven) return nullptr;
   const std::size_t height = rows_.size();
+  const FigFont::RowSpan* const spans = font.rowSpans.data() + glyph.firstRow;
+  for (std::size_t r = 0; r < height; ++r) {
+    if (spans[r].length != spans[0].length) {
+      index = kUneven;
+      return nullptr;
+    }
+  }
+  const Cell* const cells = fontCells<Cell>(font);
+  const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()), spans[0].length};
+  for (std::size_t r = 0; r < height; ++r) {
+    const FigFont::RowSpan span = spans[r];
+    PreparedRow row{span.offset, span.length, span.leadingBlanks, 0, 0, kEnd};
+    std::uint32_t trailing = span.trailingBlanks;
+    const Cell* rowCells = cells + span.offset;
+    if (rightToLeft_) {
+      row.offset = static_cast<std::uint32_t>(mirroredCells_.size());
+      mirroredCells_.insert(mirroredCells_.end(), std::make_reverse_iterator(rowCells + span.length),
+                            std::make_reverse_iterator(rowCells));
+      mirroredCells_.insert(mirroredCells_.end(), kRowSlack<Cell>, Cell{0});
+      rowCells = mirroredCells_.data() + row.offset;
+      std::swap(row.leading, trailing);
+    }
+    const bool visible = row.leading < row.size;
+    row.visibleEnd = visible ? row.size - trailing : 0;
+    // As measure counts it: with nothing visible, the row's end left to right and
+    // its last column right to left.
+    row.edge = visible || !rightToLeft_ ? static_cast<std::ptrdiff_t>(row.leading)
+                                        : static_cast<std::ptrdiff_t>(row.size) - 1;
+    row.first = visible ? static_cast<char32_t>(rowCells[row.leading]) : kEnd;
+    preparedRows_.push_back(row);
+  }
+  index = static_cast<std::int32_t>(prepared_.size());
+  prepared_.push_back(result);
+  return &prepared_.back();
+}
+
+template <typename Cell>
+std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
+  measuredFont_ = &font;
+  measuredGlyph_ = glyph;
+  current_ = uniform_ && glyph ? prepared(font, *glyph) : nullptr;
+  touching_ = 0;
+  if (current_) {
+    fontCells_ = fontCells<Cell>(font);
+    glyphWidth_ = glyphLongest_ = glyphShortest_ = current_->width;
+    if (settings_.mode == AxisMode::kFullSize) return 0;
+    return rightToLeft_ ? measurePrepared<true>(*current_) : measurePrepared<false>(*current_);
+  }
+  setUpGlyphRows();
+  if (settings_.mode == AxisMode::kFullSize) return 0;
+  return rightToLeft_ ? measure<true>() : measure<false>();
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::setUpGlyphRows() {
+  const std::size_t height = rows_.size();
+  const Glyph* const glyph = measuredGlyph_;
   // Left to right, the glyph's rows are read where the font keeps them.
-  fontCells_ = fontCells<Cell>(font);
-  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
+  fontCells_ = fontCells<Cell>(*measuredFont_);
+  spans_ = glyph ? measuredFont_->rowSpans.data() + glyph->firstRow : noGlyph_.data();
   std::uint32_t longest = 0;
   std::uint32_t shortest = UINT32_MAX;
-  if (rightToLeft_) {
-    for (std::size_t r = 0; r < height; ++r) {
-      if (!glyph) {
-        glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
-        continue;
-      }
-      const FigFont::RowSpan span = spans_[r];
-      const Cell* const cells = fontCells_ + span.offset;
-      mirrored_[r].assign(std::make_reverse_iterator(cells + span.length),
-                          std::make_reverse_iterator(cells));
-      mirrored_[r].append(kRowSlack<Cell>, Cell{0});
-      glyph_[r] =
-          GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
-      longest = std::max(longest, span.length);
-      shortest = std::min(shortest, span.length);
+  for (std::size_t r = 0; r < height; ++r) {
+    const FigFont::RowSpan span = spans_[r];
+    longest = std::max(longest, span.length);
+    shortest = std::min(shortest, span.length);
+    if (!rightToLeft_) continue;
+    if (!glyph) {
+      glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
+      continue;
     }
-    glyphWidth_ = glyph_[0].size;
-    glyphLongest_ = longest;
-    glyphShortest_ = glyph ? shortest : 0;
-    touching_ = 0;
-    return settings_.mode == AxisMode::kFullSize ? 0 : measure<true>();
+    const Cell* const cells = fontCells_ + span.offset;
+    mirrored_[r].assign(std::make_reverse_iterator(cells + span.length),
+                        std::make_reverse_iterator(cells));
+    mirrored_[r].append(kRowSlack<Cell>, Cell{0});
+    glyph_[r] = GlyphRow{mirrored_[r].data(), span.length, span.trailingBlanks, span.leadingBlanks};
   }
   glyphWidth_ = spans_[0].length;
-  if (settings_.mode == AxisMode::kFullSize) {
-    touching_ = 0;
-    for (std::size_t r = 0; r < height; ++r) {
-      longest = std::max(longest, spans_[r].length);
-      shortest = std::min(shortest, spans_[r].length);
-    }
-    glyphLongest_ = longest;
-    glyphShortest_ = shortest;
-    return 0;
-  }
-  // Measuring finds the glyph's longest row on its way.
-  return measure<false>();
+  glyphLongest_ = longest;
+  glyphShortest_ = shortest;
 }
 
 template <typename Cell>
@@ -148,8 +200,6 @@ std::size_t LineBuilder<Cell>::measure() {
   // their pairs are tested.
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   std::ptrdiff_t closest = PTRDIFF_MAX;
-  std::uint32_t longest = 0;
-  std::uint32_t shortest = UINT32_MAX;
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::uint32_t visibleEnd = rows[r].visibleEnd;
@@ -165,14 +215,6 @@ std::size_t LineBuilder<Cell>::measure() {
     const std::ptrdiff_t gap = glyphEdge + lineWidth - 1 - lineEdge;
     gaps[r] = gap;
     closest = std::min(closest, gap);
-    if constexpr (!kRightToLeft) {
-      longest = std::max(longest, g.size);
-      shortest = std::min(shortest, g.size);
-    }
-  }
-  if constexpr (!kRightToLeft) {
-    glyphLongest_ = longest;
-    glyphShortest_ = shortest;
   }
   bool further = true;
   std::size_t touching = 0;
@@ -199,6 +241,78 @@ std::size_t LineBuilder<Cell>::measure() {
   // Only a glyph moved that further column smushes the pairs found.
   touching_ = further && overlap == closest + 1 ? touching : 0;
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
+  // As measure does, from the prepared rows.
+  const std::size_t height = rows_.size();
+  const RowState* const rows = rows_.data();
+  const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
+  std::ptrdiff_t* const gaps = gaps_.data();
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  std::ptrdiff_t closest = PTRDIFF_MAX;
+  for (std::size_t r = 0; r < height; ++r) {
+    const std::uint32_t visibleEnd = rows[r].visibleEnd;
+    const std::ptrdiff_t lineEdge =
+        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (kRightToLeft ? -1 : 0);
+    const std::ptrdiff_t gap = glyphRows[r].edge + lineWidth - 1 - lineEdge;
+    gaps[r] = gap;
+    closest = std::min(closest, gap);
+  }
+  const Cell* const lineCells = cells_.data();
+  const std::size_t stride = stride_;
+  bool further = true;
+  std::size_t touching = 0;
+  Touch* const touches = touches_.data();
+  for (std::size_t r = 0; r < height && further; ++r) {
+    if (gaps[r] != closest) continue;
+    const std::uint32_t visibleEnd = rows[r].visibleEnd;
+    const char32_t glyphChar = glyphRows[r].first;
+    if (visibleEnd == 0 || glyphChar == kEnd) {
+      further = kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
+      continue;
+    }
+    const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
+    const char32_t merged = pair<kRightToLeft>(lineChar, glyphChar);
+    further = merged != smush::kNoSmush;
+    touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
+  }
+  const std::ptrdiff_t overlap =
+      std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
+  touching_ = further && overlap == closest + 1 ? touching : 0;
+  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+void LineBuilder<Cell>::placePrepared(std::size_t overlap, bool logging) {
+  // As placeOnUniform does, from the prepared rows: they all have the glyph's
+  // width, so the line's rows keep one length.
+  const PreparedGlyph& glyph = *current_;
+  const std::size_t stride = stride_;
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
+  const auto length = static_cast<std::uint32_t>(
+      std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
+  const Cell* const glyphCells = kRightToLeft ? mirroredCells_.data() : fontCells_;
+  const PreparedRow* glyphRow = preparedRows_.data() + glyph.firstRow;
+  Cell* rowCells = cells_.data();
+  RowState* row = rows_.data();
+  RowState* const end = row + rows_.size();
+  for (; row != end; ++row, ++glyphRow, rowCells += stride) {
+    const PreparedRow g = *glyphRow;
+    const std::size_t from = std::min<std::size_t>(g.leading, overlap);
+    if (g.size > from) {
+      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), glyphCells + g.offset + from,
+              g.size - from);
+    }
+    if (g.visibleEnd > 0) row->visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
+    row->length = length;
+  }
+  longest_ = std::max(longest_, length);
+  applyTouches(logging);
 }
 
 template <typename Cell>
@@ -250,9 +364,15 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
                kRowSlack<Cell>);
   // Right to left, an overlap beyond the line's start moves its rows (see below).
   if (uniform_ && (!kRightToLeft || overlap <= width())) {
-    placeOnUniform<kRightToLeft>(overlap, logging);
+    if (current_) {
+      placePrepared<kRightToLeft>(overlap, logging);
+    } else {
+      placeOnUniform<kRightToLeft>(overlap, logging);
+    }
     return;
   }
+  // Measured from its prepared rows, the glyph is laid out from the font's.
+  if (current_) setUpGlyphRows();
   bool inserted = false;
   RowState* const rows = rows_.data();
   Cell* const lineCells = cells_.data();
@@ -376,6 +496,11 @@ void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
   }
   longest_ = std::max(longest_, length);
   uniform_ = stays;
+  applyTouches(logging);
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::applyTouches(bool logging) {
   Cell* const lineCells = cells_.data();
   for (std::size_t i = 0; i < touching_; ++i) {
     const Touch& t = touches_[i];
@@ -383,7 +508,7 @@ void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
       log_.push_back(Overwrite{t.row, t.column, t.previous});
     }
     // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
-    lineCells[t.row * stride + t.column] = static_cast<Cell>(t.merged);
+    lineCells[t.row * stride_ + t.column] = static_cast<Cell>(t.merged);
   }
 }
 

@@ -128,6 +128,32 @@ class LineBuilder {
   void place(std::size_t overlap, bool logging);
   template <bool kRightToLeft>
   void placeOnUniform(std::size_t overlap, bool logging);
+  // Points the general loops at the rows of the glyph being joined.
+  void setUpGlyphRows();
+  // Writes the smushed characters measuring found.
+  void applyTouches(bool logging);
+
+  // A glyph's rows as joins read them, in the line's direction, made once per
+  // glyph: a glyph whose rows share one length, joining a line whose rows do,
+  // is measured and placed from these alone.
+  struct PreparedRow {
+    std::uint32_t offset;      // into the font's cells, or mirroredCells_
+    std::uint32_t size;
+    std::uint32_t leading;     // blanks on the side that joins the line
+    std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
+    std::ptrdiff_t edge;       // the glyph's first column that measure counts from
+    char32_t first;            // its first visible character, kEnd when none
+  };
+  struct PreparedGlyph {
+    std::uint32_t firstRow;  // into preparedRows_
+    std::uint32_t width;     // of every row
+  };
+  // The glyph prepared, or nullptr when its rows differ in length.
+  const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
+  template <bool kRightToLeft>
+  std::size_t measurePrepared(const PreparedGlyph& glyph);
+  template <bool kRightToLeft>
+  void placePrepared(std::size_t overlap, bool logging);
   // Makes every row able to hold `needed` characters.
   void ensureStride(std::size_t needed) {
     if (needed > stride_) growStride(needed);
@@ -198,6 +224,16 @@ class LineBuilder {
   // row is then copied whole onto its place, and only the smushed characters are
   // logged. Rows that ever differed are laid out character by character.
   bool uniform_ = true;
+
+  const FigFont* preparedFont_ = nullptr;
+  std::vector<std::int32_t> preparedIndex_;  // per glyph of the font: into prepared_, or -1
+  std::vector<PreparedGlyph> prepared_;
+  std::vector<PreparedRow> preparedRows_;
+  std::vector<Cell> mirroredCells_;             // right to left: every prepared row, mirrored
+  const PreparedGlyph* current_ = nullptr;      // the glyph last measured, if prepared
+  const FigFont* measuredFont_ = nullptr;               // and its font and glyph
+  const Glyph* measuredGlyph_ = nullptr;
+  static constexpr std::int32_t kUneven = -2;  // preparedIndex_: rows of several lengths
 
   std::u32string input_;
   bool hasSnapshot_ = false;
