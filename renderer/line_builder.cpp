@@ -68,7 +68,9 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
     : settings_(settings),
       rightToLeft_(rightToLeft),
       undoable_(undoable),
+      height_(height),
       rows_(height, RowState{0, 0}),
+      reach_(height, rightToLeft ? 0 : 1),
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
       gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0),
@@ -87,20 +89,29 @@ template <bool kRightToLeft>
 }
 
 template <typename Cell>
-auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
+inline auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph)
+    -> const PreparedGlyph* {
   if (&font != preparedFont_) {
     preparedFont_ = &font;
     preparedIndex_.assign(font.glyphs.size(), -1);
     prepared_.clear();
     preparedRows_.clear();
+    preparedEdges_.clear();
     mirroredCells_.clear();
   }
   const Glyph* const glyphs = font.glyphs.data();
   if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
-  std::int32_t& index = preparedIndex_[static_cast<std::size_t>(&glyph - glyphs)];
+  const std::int32_t index = preparedIndex_[static_cast<std::size_t>(&glyph - glyphs)];
   if (index >= 0) return &prepared_[static_cast<std::size_t>(index)];
   if (index == kUneven) return nullptr;
-  const std::size_t height = rows_.size();
+  return prepare(font, glyph);
+}
+
+template <typename Cell>
+auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
+  std::int32_t& index = preparedIndex_[static_cast<std::size_t>(&glyph - font.glyphs.data())];
+  const std::size_t height = height_;
+  if (height > 64) return nullptr;
   const FigFont::RowSpan* const spans = font.rowSpans.data() + glyph.firstRow;
   for (std::size_t r = 0; r < height; ++r) {
     if (spans[r].length != spans[0].length) {
@@ -112,7 +123,7 @@ auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph) -> con
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()), spans[0].length};
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans[r];
-    PreparedRow row{span.offset, span.length, span.leadingBlanks, 0, 0, kEnd};
+    PreparedRow row{span.offset, span.length, span.leadingBlanks, 0, kEnd};
     std::uint32_t trailing = span.trailingBlanks;
     const Cell* rowCells = cells + span.offset;
     if (rightToLeft_) {
@@ -125,12 +136,12 @@ auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph) -> con
     }
     const bool visible = row.leading < row.size;
     row.visibleEnd = visible ? row.size - trailing : 0;
-    // As measure counts it: with nothing visible, the row's end left to right and
-    // its last column right to left.
-    row.edge = visible || !rightToLeft_ ? static_cast<std::ptrdiff_t>(row.leading)
-                                        : static_cast<std::ptrdiff_t>(row.size) - 1;
     row.first = visible ? static_cast<char32_t>(rowCells[row.leading]) : kEnd;
     preparedRows_.push_back(row);
+    // As measure counts it: with nothing visible, the row's end left to right and
+    // its last column right to left.
+    preparedEdges_.push_back(visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
+                                                       : static_cast<std::int32_t>(row.size) - 1);
   }
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
@@ -156,7 +167,7 @@ std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyp
 
 template <typename Cell>
 void LineBuilder<Cell>::setUpGlyphRows() {
-  const std::size_t height = rows_.size();
+  const std::size_t height = height_;
   const Glyph* const glyph = measuredGlyph_;
   // Left to right, the glyph's rows are read where the font keeps them.
   fontCells_ = fontCells<Cell>(*measuredFont_);
@@ -186,7 +197,7 @@ void LineBuilder<Cell>::setUpGlyphRows() {
 template <typename Cell>
 template <bool kRightToLeft>
 std::size_t LineBuilder<Cell>::measure() {
-  const std::size_t height = rows_.size();
+  const std::size_t height = height_;
   // Members read into locals: the stores below would otherwise make the compiler
   // read them again on every row.
   const RowState* const rows = rows_.data();
@@ -247,27 +258,30 @@ template <typename Cell>
 template <bool kRightToLeft>
 std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
   // As measure does, from the prepared rows.
-  const std::size_t height = rows_.size();
+  const std::size_t height = height_;
   const RowState* const rows = rows_.data();
   const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
-  std::ptrdiff_t* const gaps = gaps_.data();
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
-  std::ptrdiff_t closest = PTRDIFF_MAX;
+  // gap = edge + lineWidth - reach: the smallest first, then the rows that have
+  // it as bits (a prepared glyph has at most 64 rows).
+  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstRow;
+  const std::int32_t* const reach = reach_.data();
+  std::int32_t least = INT32_MAX;
+  std::uint64_t closestRows = 0;
   for (std::size_t r = 0; r < height; ++r) {
-    const std::uint32_t visibleEnd = rows[r].visibleEnd;
-    const std::ptrdiff_t lineEdge =
-        visibleEnd > 0 ? static_cast<std::ptrdiff_t>(visibleEnd) - 1 : (kRightToLeft ? -1 : 0);
-    const std::ptrdiff_t gap = glyphRows[r].edge + lineWidth - 1 - lineEdge;
-    gaps[r] = gap;
-    closest = std::min(closest, gap);
+    const std::int32_t gap = edges[r] - reach[r];
+    closestRows = gap < least ? 0 : closestRows;
+    least = std::min(least, gap);
+    closestRows |= static_cast<std::uint64_t>(gap == least) << r;
   }
+  const std::ptrdiff_t closest = lineWidth + least;
   const Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   bool further = true;
   std::size_t touching = 0;
   Touch* const touches = touches_.data();
-  for (std::size_t r = 0; r < height && further; ++r) {
-    if (gaps[r] != closest) continue;
+  for (; closestRows != 0 && further; closestRows &= closestRows - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(closestRows));
     const std::uint32_t visibleEnd = rows[r].visibleEnd;
     const char32_t glyphChar = glyphRows[r].first;
     if (visibleEnd == 0 || glyphChar == kEnd) {
@@ -300,15 +314,19 @@ void LineBuilder<Cell>::placePrepared(std::size_t overlap, bool logging) {
   const PreparedRow* glyphRow = preparedRows_.data() + glyph.firstRow;
   Cell* rowCells = cells_.data();
   RowState* row = rows_.data();
-  RowState* const end = row + rows_.size();
-  for (; row != end; ++row, ++glyphRow, rowCells += stride) {
+  RowState* const end = row + height_;
+  std::int32_t* reach = reach_.data();
+  for (; row != end; ++row, ++glyphRow, ++reach, rowCells += stride) {
     const PreparedRow g = *glyphRow;
     const std::size_t from = std::min<std::size_t>(g.leading, overlap);
     if (g.size > from) {
       copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), glyphCells + g.offset + from,
               g.size - from);
     }
-    if (g.visibleEnd > 0) row->visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
+    if (g.visibleEnd > 0) {
+      row->visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
+      *reach = static_cast<std::int32_t>(row->visibleEnd);
+    }
     row->length = length;
   }
   longest_ = std::max(longest_, length);
@@ -319,8 +337,8 @@ template <typename Cell>
 void LineBuilder<Cell>::growStride(std::size_t needed) {
   // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
   const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
-  std::vector<Cell> cells(stride * rows_.size());
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
+  std::vector<Cell> cells(stride * height_);
+  for (std::size_t r = 0; r < height_; ++r) {
     std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
   }
   cells_ = std::move(cells);
@@ -337,7 +355,7 @@ void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
     log_.clear();
   }
   // A row logs at most one entry per overlapped column and one insertion.
-  if (hasSnapshot_ && log_.size() + rows_.size() * (overlap + 1) > kMaxUndoEntries) {
+  if (hasSnapshot_ && log_.size() + height_ * (overlap + 1) > kMaxUndoEntries) {
     dropSnapshot();
   }
   const bool logging = hasSnapshot_;
@@ -353,7 +371,7 @@ void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
 template <typename Cell>
 template <bool kRightToLeft>
 void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
-  const std::size_t height = rows_.size();
+  const std::size_t height = height_;
   const GlyphSource glyph = source();
   // Every row grows by at most its glyph row less the overlap; right to left, a
   // row shorter than the overlap becomes its glyph row. Room is made for exactly
@@ -458,6 +476,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   }
   longest_ = longest;
   if (inserted) uniform_ = false;
+  refreshReach();
 }
 
 template <typename Cell>
@@ -479,7 +498,7 @@ void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
   // but for the touching pairs that smush, put right after.
   Cell* rowCells = cells_.data();
   RowState* row = rows_.data();
-  RowState* const end = row + rows_.size();
+  RowState* const end = row + height_;
   for (std::size_t r = 0; row != end; ++r, ++row, rowCells += stride) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::size_t from = std::min<std::size_t>(g.leading, overlap);
@@ -496,11 +515,20 @@ void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
   }
   longest_ = std::max(longest_, length);
   uniform_ = stays;
+  refreshReach();
   applyTouches(logging);
 }
 
 template <typename Cell>
-void LineBuilder<Cell>::applyTouches(bool logging) {
+void LineBuilder<Cell>::refreshReach() noexcept {
+  const std::int32_t blank = rightToLeft_ ? 0 : 1;
+  for (std::size_t r = 0; r < height_; ++r) {
+    reach_[r] = rows_[r].visibleEnd > 0 ? static_cast<std::int32_t>(rows_[r].visibleEnd) : blank;
+  }
+}
+
+template <typename Cell>
+[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches(bool logging) {
   Cell* const lineCells = cells_.data();
   for (std::size_t i = 0; i < touching_; ++i) {
     const Touch& t = touches_[i];
@@ -536,13 +564,14 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
   if (uniform_) {
     // Joins onto a uniform line log only what they smush: what else they wrote
     // was blank then.
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
+    for (std::size_t r = 0; r < height_; ++r) {
       Cell* const cells = rowData(r);
       std::fill(cells + rows_[r].visibleEnd, cells + rows_[r].length, Cell{U' '});
     }
   }
   longest_ = 0;
   for (const RowState& row : rows_) longest_ = std::max(longest_, row.length);
+  refreshReach();
   previousWidth_ = snapshot_.previousWidth;
   hasSnapshot_ = false;
   input_.resize(characters);
@@ -552,6 +581,7 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
 template <typename Cell>
 void LineBuilder<Cell>::clear() {
   std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
+  refreshReach();
   longest_ = 0;
   uniform_ = true;
   input_.clear();

@@ -69,7 +69,7 @@ class LineBuilder {
   std::size_t longestAfter(std::size_t overlap) const noexcept {
     return std::size_t{longest_} + glyphLongest_ - std::min<std::size_t>(overlap, glyphLongest_);
   }
-  std::size_t height() const noexcept { return rows_.size(); }
+  std::size_t height() const noexcept { return height_; }
   // The width of the glyph last measured.
   std::size_t pendingWidth() const noexcept { return glyphWidth_; }
   // The characters joined so far, in input order.
@@ -128,10 +128,12 @@ class LineBuilder {
   void place(std::size_t overlap, bool logging);
   template <bool kRightToLeft>
   void placeOnUniform(std::size_t overlap, bool logging);
+  // Sets reach_ from rows_.
+  void refreshReach() noexcept;
   // Points the general loops at the rows of the glyph being joined.
   void setUpGlyphRows();
   // Writes the smushed characters measuring found.
-  void applyTouches(bool logging);
+  [[gnu::always_inline]] inline void applyTouches(bool logging);
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -141,7 +143,6 @@ class LineBuilder {
     std::uint32_t size;
     std::uint32_t leading;     // blanks on the side that joins the line
     std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
-    std::ptrdiff_t edge;       // the glyph's first column that measure counts from
     char32_t first;            // its first visible character, kEnd when none
   };
   struct PreparedGlyph {
@@ -150,6 +151,7 @@ class LineBuilder {
   };
   // The glyph prepared, or nullptr when its rows differ in length.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
+  [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
   template <bool kRightToLeft>
   std::size_t measurePrepared(const PreparedGlyph& glyph);
   template <bool kRightToLeft>
@@ -173,7 +175,13 @@ class LineBuilder {
   // touches no allocator; rows_ says how much of each is used.
   std::vector<Cell> cells_;
   std::size_t stride_ = 0;
+  std::size_t height_;  // rows_.size(), which joins read often
   std::vector<RowState> rows_;
+  // Per row, where measure counts the line's visible part to: its visible end, or
+  // with nothing visible, 1 left to right and 0 right to left (FIGlet 2.2.5's
+  // reading). Apart from rows_, so that measuring a prepared glyph runs many rows
+  // per instruction.
+  std::vector<std::int32_t> reach_;
   // Bounds on the longest row of the line (it only shrinks on a wrap) and of the
   // glyph being joined: their sum is the room a join needs.
   std::uint32_t longest_ = 0;
@@ -229,6 +237,7 @@ class LineBuilder {
   std::vector<std::int32_t> preparedIndex_;  // per glyph of the font: into prepared_, or -1
   std::vector<PreparedGlyph> prepared_;
   std::vector<PreparedRow> preparedRows_;
+  std::vector<std::int32_t> preparedEdges_;  // each prepared row's edge, apart for measure
   std::vector<Cell> mirroredCells_;             // right to left: every prepared row, mirrored
   const PreparedGlyph* current_ = nullptr;      // the glyph last measured, if prepared
   const FigFont* measuredFont_ = nullptr;               // and its font and glyph

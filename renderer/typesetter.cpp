@@ -1,5 +1,6 @@
 // The layout engine's driver: input characters to lines, FIGlet 2.2.5's word wrap, rows out.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -143,9 +144,22 @@ struct Engine {
   std::u32string carried;          // a wrapped line's last word, to lay out again
   std::u32string replayed;         // the rest of it, in the rare case it must be laid out again
 
-  const Glyph* glyphFor(char32_t c) const noexcept {
+  // The glyph drawn for each ASCII character, found when first asked for.
+  std::array<const Glyph*, 128> asciiGlyphs{};
+  std::array<bool, 128> asciiFound{};
+
+  const Glyph* lookUp(char32_t c) const noexcept {
     const Glyph* g = font->find(c);
     return g ? g : font->missingGlyph();
+  }
+
+  const Glyph* glyphFor(char32_t c) noexcept {
+    if (c >= 128) return lookUp(c);
+    if (!asciiFound[c]) {
+      asciiGlyphs[c] = lookUp(c);
+      asciiFound[c] = true;
+    }
+    return asciiGlyphs[c];
   }
 
   // FIGlet's addchar: joins `c` when the line has room for it.
