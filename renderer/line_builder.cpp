@@ -80,12 +80,25 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
 template <typename Cell>
 template <bool kRightToLeft>
 [[gnu::always_inline]] inline char32_t LineBuilder<Cell>::pair(char32_t lineChar,
-                                                               char32_t glyphChar) const noexcept {
-  if constexpr (kRightToLeft) {
-    return smush::horizontalPair(glyphChar, lineChar, previousWidth_, glyphWidth_, settings_);
-  } else {
-    return smush::horizontalPair(lineChar, glyphChar, previousWidth_, glyphWidth_, settings_);
+                                                               char32_t glyphChar) noexcept {
+  const char32_t left = kRightToLeft ? glyphChar : lineChar;
+  const char32_t right = kRightToLeft ? lineChar : glyphChar;
+  if (left >= kMemoChars || right >= kMemoChars || left == U' ' || right == U' ' ||
+      !pairMemo_) {
+    if (pairMemo_ == nullptr && ++pairsTested_ == kPairsBeforeMemo) {
+      pairMemo_ = std::make_unique<std::uint8_t[]>(kMemoChars * kMemoChars);
+    }
+    return smush::horizontalPair(left, right, previousWidth_, glyphWidth_, settings_);
   }
+  // Past the blanks, only the glyphs' widths and the two characters decide.
+  if (settings_.narrowGlyphsKeep && (previousWidth_ < 2 || glyphWidth_ < 2)) return smush::kNoSmush;
+  std::uint8_t& memo = pairMemo_[left * kMemoChars + right];
+  if (memo == 0) {
+    const char32_t merged = smush::horizontalPair(left, right, 2, 2, settings_);
+    // Any merged character is one of the two or a rule's "|", "Y" or "X".
+    memo = merged == smush::kNoSmush ? kMemoNoSmush : static_cast<std::uint8_t>(merged + 1);
+  }
+  return memo == kMemoNoSmush ? smush::kNoSmush : static_cast<char32_t>(memo - 1);
 }
 
 template <typename Cell>

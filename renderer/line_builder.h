@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,7 +122,15 @@ class LineBuilder {
   // The pair test, the line's character first; the direction is a template
   // parameter so that the hot loops carry no test of it.
   template <bool kRightToLeft>
-  char32_t pair(char32_t lineChar, char32_t glyphChar) const noexcept;
+  char32_t pair(char32_t lineChar, char32_t glyphChar) noexcept;
+  // The pair test's answers for ASCII characters, kept once a line has asked for
+  // enough of them (a short banner does not pay for the table): 0 for not known
+  // yet, kMemoNoSmush, or the merged character plus one.
+  static constexpr std::size_t kMemoChars = 128;
+  static constexpr std::uint8_t kMemoNoSmush = 0xFF;
+  static constexpr std::size_t kPairsBeforeMemo = 256;
+  std::unique_ptr<std::uint8_t[]> pairMemo_;
+  std::size_t pairsTested_ = 0;
   template <bool kRightToLeft>
   std::size_t measure();
   template <bool kRightToLeft>

@@ -33,18 +33,18 @@ bool trimRow(std::size_t& pad, std::basic_string_view<Cell>& row, const RowStyle
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style,
               std::vector<std::string>& rows) {
   if (!trimRow(pad, row, style)) return false;
-  std::string& out = rows.emplace_back(pad + row.size(), ' ');
-  char* const bytes = out.data() + pad;
-  if (style.hardblank >= 0x80) {
-    // No byte of an ASCII row is such a hardblank.
-    std::memcpy(bytes, row.data(), row.size());
-    return true;
-  }
-  // Without an early exit or a wider type, this runs many bytes per instruction.
-  const auto hardblank = static_cast<char8_t>(style.hardblank);
+  // The bytes are copied as they are (char may read any object), then the
+  // hardblanks turned into blanks in place.
+  const auto* const bytes = reinterpret_cast<const char*>(row.data());
+  std::string& out = pad == 0 ? rows.emplace_back(bytes, row.size())
+                              : rows.emplace_back(pad, ' ').append(bytes, row.size());
+  if (style.hardblank >= 0x80) return true;  // no byte of an ASCII row is such a hardblank
+  // Without an early exit, this runs many bytes per instruction.
+  const char hardblank = static_cast<char>(style.hardblank);
+  char* const text = out.data() + pad;
   for (std::size_t i = 0; i < row.size(); ++i) {
-    const char8_t c = row[i];
-    bytes[i] = static_cast<char>(c == hardblank ? u8' ' : c);
+    const char c = text[i];
+    text[i] = c == hardblank ? ' ' : c;
   }
   return true;
 }
