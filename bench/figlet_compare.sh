@@ -26,26 +26,35 @@ for ((i = 0; i < runs; i++)); do
 done
 figlet_us=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
 
-engine_ns=$("$bench" --benchmark_filter='^BM_RenderWrappedAt80/10000$' --benchmark_format=csv \
-              --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-            awk -F, '/_median"?,/ { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000; print t }')
-awk -v f="$figlet_us" -v e="$engine_ns" 'BEGIN {
+median_ns() {
+  "$bench" --benchmark_filter="^$1/10000\$" --benchmark_format=csv \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk -F, '/_median"?,/ { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000; print t }'
+}
+rows_ns=$(median_ns BM_RenderWrappedAt80)
+text_ns=$(median_ns BM_RenderTextWrappedAt80)
+awk -v f="$figlet_us" -v r="$rows_ns" -v t="$text_ns" 'BEGIN {
   printf "10,000 characters, standard, smushed, wrapped at 80:\n"
-  printf "  FIGlet 2.2.5 whole process (median of runs): %12.1f us\n", f
-  printf "  engine render in the library (median):       %12.1f us\n", e / 1000
-  printf "  ratio: %.1f (goal: at least 50)\n", f * 1000 / e
+  printf "  FIGlet 2.2.5 whole process (median of runs):     %12.1f us\n", f
+  printf "  render, the rows as strings (median):            %12.1f us   ratio %.1f\n", r / 1000, f * 1000 / r
+  printf "  renderText, the rows as one text (median):       %12.1f us   ratio %.1f\n", t / 1000, f * 1000 / t
+  printf "  (goal: at least 50)\n"
 }'
 
 # Instructions under callgrind, which the machine's load does not change: FIGlet's
-# whole process against the engine's render call alone.
+# whole process against the engine's render calls alone.
 if command -v valgrind > /dev/null; then
-  valgrind --tool=callgrind --callgrind-out-file="$work/figlet.out" \
-    "$peer" -d "$fonts" -f standard < "$work/text" > /dev/null 2> "$work/figlet.log"
-  valgrind --tool=callgrind --callgrind-out-file="$work/engine.out" --collect-atstart=no \
-    "--toggle-collect=banner::render*char32_t*" "$bench" --render-once 2> "$work/engine.log"
-  figlet_ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/figlet.log")
-  engine_ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/engine.log")
-  awk -v f="$figlet_ir" -v e="$engine_ir" 'BEGIN {
-    printf "  instructions: FIGlet %d, engine %d, ratio %.1f\n", f, e, f / e
+  count() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/$1.out" "${@:2}" 2> "$work/$1.log" > /dev/null
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$1.log"
+  }
+  figlet_ir=$(count figlet "$peer" -d "$fonts" -f standard < "$work/text")
+  rows_ir=$(count rows --collect-atstart=no "--toggle-collect=banner::render*char32_t*" \
+    "$bench" --render-once)
+  text_ir=$(count text --collect-atstart=no "--toggle-collect=banner::renderText*char32_t*" \
+    "$bench" --render-text-once)
+  awk -v f="$figlet_ir" -v r="$rows_ir" -v t="$text_ir" 'BEGIN {
+    printf "  instructions: FIGlet %d, render %d (ratio %.1f), renderText %d (ratio %.1f)\n",
+           f, r, f / r, t, f / t
   }'
 fi

@@ -1,8 +1,10 @@
 // Benchmarks of the layout engine: growth with the text's length, and one greeting-sized render.
-//   render_bench [--write-text=<file> | --render-once] [Google Benchmark options]
+//   render_bench [--write-text=<file> | --render-once | --render-text-once]
+//                [Google Benchmark options]
 // --write-text writes the 10,000-character text of the wrapped benchmark, so that
 // bench/figlet_compare.sh can time FIGlet 2.2.5 on the very same text; --render-once
-// renders it once, for counting the render's instructions under callgrind.
+// and --render-text-once render it once (as rows, as one text), for counting the
+// render's instructions under callgrind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,6 +51,18 @@ BENCHMARK(BM_RenderOneUnlimitedLine)->RangeMultiplier(10)->Range(10, 10000)->Com
 void BM_RenderWrappedAt80(benchmark::State& state) { renderText(state, 80); }
 BENCHMARK(BM_RenderWrappedAt80)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
 
+// The same text as one string of rows, as a program that prints it would take it.
+void BM_RenderTextWrappedAt80(benchmark::State& state) {
+  const std::string text = benchText(static_cast<std::size_t>(state.range(0)));
+  banner::RenderOptions options;
+  options.width = 80;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(banner::renderText(text, standard(), options));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenderTextWrappedAt80)->Arg(10000);
+
 void BM_RenderHelloWorldSmushed(benchmark::State& state) {
   const banner::FigFont& font = standard();
   for (auto _ : state) benchmark::DoNotOptimize(banner::render("Hello World", font));
@@ -80,6 +94,11 @@ int main(int argc, char** argv) {
       banner::RenderOptions options;
       options.width = 80;
       return banner::render(benchText(10000), standard(), options).ok() ? 0 : 1;
+    }
+    if (std::string_view(argv[i]) == "--render-text-once") {
+      banner::RenderOptions options;
+      options.width = 80;
+      return banner::renderText(benchText(10000), standard(), options).ok() ? 0 : 1;
     }
     args.push_back(argv[i]);
   }

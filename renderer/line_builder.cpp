@@ -83,8 +83,7 @@ template <bool kRightToLeft>
                                                                char32_t glyphChar) noexcept {
   const char32_t left = kRightToLeft ? glyphChar : lineChar;
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
-  if (left >= kMemoChars || right >= kMemoChars || left == U' ' || right == U' ' ||
-      !pairMemo_) {
+  if (left >= kMemoChars || right >= kMemoChars || left == U' ' || right == U' ' || !pairMemo_) {
     if (pairMemo_ == nullptr && ++pairsTested_ == kPairsBeforeMemo) {
       pairMemo_ = std::make_unique<std::uint8_t[]>(kMemoChars * kMemoChars);
     }
@@ -141,7 +140,8 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
     const Cell* rowCells = cells + span.offset;
     if (rightToLeft_) {
       row.offset = static_cast<std::uint32_t>(mirroredCells_.size());
-      mirroredCells_.insert(mirroredCells_.end(), std::make_reverse_iterator(rowCells + span.length),
+      mirroredCells_.insert(mirroredCells_.end(),
+                            std::make_reverse_iterator(rowCells + span.length),
                             std::make_reverse_iterator(rowCells));
       mirroredCells_.insert(mirroredCells_.end(), kRowSlack<Cell>, Cell{0});
       rowCells = mirroredCells_.data() + row.offset;
@@ -154,7 +154,7 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
     // As measure counts it: with nothing visible, the row's end left to right and
     // its last column right to left.
     preparedEdges_.push_back(visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
-                                                       : static_cast<std::int32_t>(row.size) - 1);
+                                                      : static_cast<std::int32_t>(row.size) - 1);
   }
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
@@ -516,15 +516,14 @@ void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::size_t from = std::min<std::size_t>(g.leading, overlap);
     if (g.size > from) {
-      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), g.cells + from,
-              g.size - from);
+      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), g.cells + from, g.size - from);
     }
     if (g.leading < g.size) {
       row->visibleEnd = static_cast<std::uint32_t>(base + (g.size - g.trailing));
     }
-    row->length = stays ? length
-                        : static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + g.size,
-                                                                             lineWidth));
+    row->length =
+        stays ? length
+              : static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + g.size, lineWidth));
   }
   longest_ = std::max(longest_, length);
   uniform_ = stays;

@@ -14,12 +14,16 @@ struct RowStyle {
   bool keepBlankRows = true;
 };
 
-// Appends `pad` blanks and `row` to `rows` as one row of text, unless the row is
+// Where finished rows go: a string each, or one text with a line feed after each.
+struct RowSink {
+  std::vector<std::string>* rows = nullptr;
+  std::string* text = nullptr;
+};
+
+// Appends `pad` blanks and `row` to `sink` as one row of text, unless the row is
 // blank and blank rows are dropped. Returns whether a row was appended. A row of
 // bytes is ASCII and copied as it is; a row of characters is encoded.
-bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style,
-              std::vector<std::string>& rows);
-bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style,
-              std::vector<std::string>& rows);
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink);
+bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, RowSink sink);
 
 }  // namespace banner

@@ -136,7 +136,7 @@ struct Engine {
   std::optional<Error> error;
   bool fullHeight;
   RowStyle style;
-  std::vector<std::string>* out = nullptr;  // where the current call delivers rows
+  RowSink out;  // where the current call delivers rows
   std::size_t delivered = 0;
   std::vector<std::u32string> block;
   std::vector<std::u32string> stacked;
@@ -196,7 +196,7 @@ struct Engine {
       if (justification == Justification::kRight) pad = room - 1;
     }
     if (fullHeight) {
-      if (writeRow(pad, row, style, *out)) ++delivered;
+      if (writeRow(pad, row, style, out)) ++delivered;
       return;
     }
     std::u32string& stackedRow = block.emplace_back(pad, U' ');
@@ -212,7 +212,7 @@ struct Engine {
 
   void writeStacked() {
     for (const std::u32string& row : stacked) {
-      if (writeRow(0, row, style, *out)) ++delivered;
+      if (writeRow(0, row, style, out)) ++delivered;
     }
     stacked.clear();
   }
@@ -357,7 +357,7 @@ struct Engine {
   Result<std::size_t> takeError() {
     const std::size_t count = delivered;
     delivered = 0;
-    out = nullptr;
+    out = RowSink{};
     if (!error) return count;
     Error e = std::move(*error);
     error.reset();
@@ -367,8 +367,8 @@ struct Engine {
     return e;
   }
 
-  Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
-    out = &rowsOut;
+  Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
+    out = sink;
     for (const char32_t c : chars) {
       feed(c);
       if (error) break;
@@ -376,8 +376,8 @@ struct Engine {
     return takeError();
   }
 
-  Result<std::size_t> finish(std::vector<std::string>& rowsOut) {
-    out = &rowsOut;
+  Result<std::size_t> finish(RowSink sink) {
+    out = sink;
     end();
     return takeError();
   }
@@ -393,10 +393,24 @@ AnyEngine engineFor(const FigFont& font, const RenderOptions& options) {
   return AnyEngine(std::in_place_type<Engine<char32_t>>, font, options);
 }
 
+Result<std::size_t> unreadFont(const FigFont& font) {
+  return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " has no rows to draw with"};
+}
+
 }  // namespace
 
 struct Typesetter::State {
   State(const FigFont& f, const RenderOptions& o) : font(&f), engine(engineFor(f, o)) {}
+
+  Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
+    if (font->header.height < 1) return unreadFont(*font);
+    return std::visit([&](auto& e) { return e.add(chars, sink); }, engine);
+  }
+  Result<std::size_t> finish(RowSink sink) {
+    if (font->header.height < 1) return unreadFont(*font);
+    return std::visit([&](auto& e) { return e.finish(sink); }, engine);
+  }
+
   const FigFont* font;
   AnyEngine engine;
 };
@@ -407,23 +421,36 @@ Typesetter::~Typesetter() = default;
 Typesetter::Typesetter(Typesetter&&) noexcept = default;
 Typesetter& Typesetter::operator=(Typesetter&&) noexcept = default;
 
-namespace {
-Result<std::size_t> unreadFont(const FigFont& font) {
-  return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " has no rows to draw with"};
-}
-}  // namespace
-
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
-  State& s = *state_;
-  if (s.font->header.height < 1) return unreadFont(*s.font);
-  return std::visit([&](auto& engine) { return engine.add(chars, rowsOut); }, s.engine);
+  return state_->add(chars, RowSink{&rowsOut, nullptr});
+}
+
+Result<std::size_t> Typesetter::add(std::u32string_view chars, std::string& textOut) {
+  return state_->add(chars, RowSink{nullptr, &textOut});
 }
 
 Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
-  State& s = *state_;
-  if (s.font->header.height < 1) return unreadFont(*s.font);
-  return std::visit([&](auto& engine) { return engine.finish(rowsOut); }, s.engine);
+  return state_->finish(RowSink{&rowsOut, nullptr});
 }
+
+Result<std::size_t> Typesetter::finish(std::string& textOut) {
+  return state_->finish(RowSink{nullptr, &textOut});
+}
+
+namespace {
+
+std::u32string decodeText(std::string_view utf8Text) {
+  std::u32string chars;
+  chars.reserve(utf8Text.size());
+  while (!utf8Text.empty()) {
+    const text::DecodedRune rune = text::decodeRune(utf8Text);
+    chars.push_back(rune.rune);
+    utf8Text.remove_prefix(rune.length);
+  }
+  return chars;
+}
+
+}  // namespace
 
 Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
                                         const RenderOptions& options) {
@@ -438,14 +465,23 @@ Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont
 
 Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
                                         const RenderOptions& options) {
-  std::u32string chars;
-  chars.reserve(utf8Text.size());
-  while (!utf8Text.empty()) {
-    const text::DecodedRune rune = text::decodeRune(utf8Text);
-    chars.push_back(rune.rune);
-    utf8Text.remove_prefix(rune.length);
-  }
-  return render(std::u32string_view(chars), font, options);
+  return render(std::u32string_view(decodeText(utf8Text)), font, options);
+}
+
+Result<std::string> renderText(std::u32string_view chars, const FigFont& font,
+                               const RenderOptions& options) {
+  Typesetter typesetter(font, options);
+  std::string text;
+  Result<std::size_t> added = typesetter.add(chars, text);
+  if (!added) return std::move(added).error();
+  Result<std::size_t> finished = typesetter.finish(text);
+  if (!finished) return std::move(finished).error();
+  return text;
+}
+
+Result<std::string> renderText(std::string_view utf8Text, const FigFont& font,
+                               const RenderOptions& options) {
+  return renderText(std::u32string_view(decodeText(utf8Text)), font, options);
 }
 
 }  // namespace banner

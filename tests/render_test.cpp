@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/font.h"
 #include "engine_fixture.h"
 
 namespace banner {
@@ -437,6 +438,67 @@ TEST(Typesetter, AFontWithoutRowsIsAnError) {
   Rows rows;
   Typesetter typesetter(empty, {});
   EXPECT_EQ(typesetter.add(U"a", rows).error().kind, ErrorKind::kBadFont);
+}
+
+TEST(Typesetter, TextOutEndsEachRowWithALineFeed) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.justification = Justification::kLeft;
+  Typesetter typesetter(font, options);
+  std::string text;
+  EXPECT_EQ(*typesetter.add(U"ab\ncd", text), 1u);
+  EXPECT_EQ(text, "ab\n");
+  EXPECT_EQ(*typesetter.finish(text), 1u);
+  EXPECT_EQ(text, "ab\ncd\n");
+  EXPECT_EQ(*renderText("", font), "");
+  Typesetter empty(FigFont{}, {});
+  EXPECT_EQ(empty.add(U"a", text).error().kind, ErrorKind::kBadFont);
+}
+
+// Options that take the engine down each of its paths: left to right and right to
+// left, wrapped and unlimited, smushed, fitted and full width, trimmed, stacked.
+std::vector<RenderOptions> pathOptions() {
+  std::vector<RenderOptions> all(7);
+  all[1].width = 30;
+  all[1].direction = Direction::kRightToLeft;
+  all[2].width = kUnlimitedWidth;
+  all[2].horizontal = HorizontalLayout::kFitting;
+  all[3].width = 40;
+  all[3].justification = Justification::kCentre;
+  all[3].horizontal = HorizontalLayout::kUniversalSmushing;
+  all[4].horizontal = HorizontalLayout::kFullWidth;
+  all[4].keepTrailingSpaces = false;
+  all[4].keepBlankRows = false;
+  all[5].vertical = VerticalLayout::kSmushing;
+  all[5].width = 20;
+  all[6].direction = Direction::kRightToLeft;
+  all[6].horizontal = HorizontalLayout::kUniversalSmushing;
+  all[6].width = kUnlimitedWidth;
+  return all;
+}
+
+constexpr std::u32string_view kPathText =
+    U"The quick brown fox, \u00c4rger & <jumps> over the lazy dog.\n[{(12_34)}] /\\ |-| ~";
+
+// Fonts drawn in ASCII are laid out a byte per character; the same font with only
+// its characters must give the same rows, on every path. And renderText gives the
+// rows render gives, each ended by a line feed.
+TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
+  const std::vector<RenderOptions> options = pathOptions();
+  for (const std::string_view name : builtinFontNames()) {
+    const FigFont font = builtinFigFont(name).value();
+    FigFont wide = font;
+    wide.asciiCells.clear();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const Rows rows = render(kPathText, font, options[i]).value();
+      EXPECT_EQ(render(kPathText, wide, options[i]).value(), rows)
+          << "font " << name << ", options #" << i;
+      std::string joined;
+      for (const std::string& row : rows) joined += row + "\n";
+      EXPECT_EQ(renderText(kPathText, font, options[i]).value(), joined)
+          << "font " << name << ", options #" << i;
+    }
+  }
 }
 
 TEST(RenderBuiltIn, TheFamiliarLook) {

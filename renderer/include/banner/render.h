@@ -107,8 +107,11 @@ class BANNER_EXPORT Typesetter {
   // Returns the number of rows appended, or kTooLarge when an unlimited line
   // outgrows kMaxLineCharacters (the typesetter then starts afresh).
   Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut);
+  // The same, appending the rows to `textOut`, each ended by a line feed.
+  Result<std::size_t> add(std::u32string_view chars, std::string& textOut);
   // Ends the text: lays out what is left and appends its rows.
   Result<std::size_t> finish(std::vector<std::string>& rowsOut);
+  Result<std::size_t> finish(std::string& textOut);
 
  private:
   struct State;
@@ -124,5 +127,12 @@ BANNER_EXPORT Result<std::vector<std::string>> render(std::string_view utf8Text,
 BANNER_EXPORT Result<std::vector<std::string>> render(std::u32string_view chars,
                                                       const FigFont& font,
                                                       const RenderOptions& options = {});
+
+// The same rows as one text, each ended by a line feed: what a program prints,
+// made without a string per row.
+BANNER_EXPORT Result<std::string> renderText(std::string_view utf8Text, const FigFont& font,
+                                             const RenderOptions& options = {});
+BANNER_EXPORT Result<std::string> renderText(std::u32string_view chars, const FigFont& font,
+                                             const RenderOptions& options = {});
 
 }  // namespace banner
