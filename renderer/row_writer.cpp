@@ -48,27 +48,23 @@ void endRow(RowSink sink) {
 
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
-  // The bytes are copied as they are (char may read any object), then the
-  // hardblanks turned into blanks in place.
-  const auto* const bytes = reinterpret_cast<const char*>(row.data());
   std::string* out = sink.text;
   std::size_t start = 0;
   if (out) {
+    // Room for the blanks, the row and its line feed at once.
     start = out->size();
-    if (pad > 0) out->append(pad, ' ');
-    out->append(bytes, row.size()).push_back('\n');
+    out->resize(start + pad + row.size() + 1, ' ');
+    (*out)[start + pad + row.size()] = '\n';
   } else {
-    out = pad == 0 ? &sink.rows->emplace_back(bytes, row.size())
-                   : &sink.rows->emplace_back(pad, ' ').append(bytes, row.size());
+    out = &sink.rows->emplace_back(pad + row.size(), ' ');
   }
-  if (style.hardblank < 0x80) {  // else no byte of an ASCII row is such a hardblank
-    // Without an early exit, this runs many bytes per instruction.
-    const char hardblank = static_cast<char>(style.hardblank);
-    char* const text = out->data() + start + pad;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const char c = text[i];
-      text[i] = c == hardblank ? ' ' : c;
-    }
+  // Without an early exit, this copies many bytes per instruction, each
+  // hardblank a blank (no byte of an ASCII row is a hardblank beyond ASCII).
+  const char8_t hardblank = style.hardblank < 0x80 ? static_cast<char8_t>(style.hardblank) : u8' ';
+  char* const text = out->data() + start + pad;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char8_t c = row[i];
+    text[i] = static_cast<char>(c == hardblank ? u8' ' : c);
   }
   return true;
 }
