@@ -162,6 +162,50 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
 }
 
 template <typename Cell>
+bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_t input,
+                                std::size_t limit) {
+  if (uniform_ && glyph) {
+    if (const PreparedGlyph* const prepared = this->prepared(font, *glyph)) {
+      fontCells_ = fontCells<Cell>(font);
+      return rightToLeft_ ? tryJoinPrepared<true>(font, *glyph, *prepared, input, limit)
+                          : tryJoinPrepared<false>(font, *glyph, *prepared, input, limit);
+    }
+  }
+  const std::size_t overlap = overlapFor(font, glyph);
+  if (longestAfter(overlap) > limit) return false;
+  join(overlap, input);
+  return true;
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
+                                        const PreparedGlyph& prepared, char32_t input,
+                                        std::size_t limit) {
+  glyphWidth_ = prepared.width;
+  touching_ = 0;
+  const std::size_t overlap =
+      settings_.mode == AxisMode::kFullSize ? 0 : measurePrepared<kRightToLeft>(prepared);
+  const std::size_t width = prepared.width;
+  if (std::size_t{longest_} + width - std::min(overlap, width) > limit) return false;
+  if (kRightToLeft && overlap > this->width()) {
+    // Rows move: laid out the general way.
+    measuredFont_ = &font;
+    measuredGlyph_ = &glyph;
+    current_ = &prepared;
+    glyphLongest_ = glyphShortest_ = prepared.width;
+    join(overlap, input);
+    return true;
+  }
+  const bool logging = prepareToLog(overlap, input);
+  input_.push_back(input);
+  ensureStride(std::size_t{longest_} + width - std::min(overlap, width) + kRowSlack<Cell>);
+  placePrepared<kRightToLeft>(prepared, overlap, logging);
+  previousWidth_ = width;
+  return true;
+}
+
+template <typename Cell>
 std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
   measuredFont_ = &font;
   measuredGlyph_ = glyph;
@@ -314,10 +358,10 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
 
 template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder<Cell>::placePrepared(std::size_t overlap, bool logging) {
+void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
+                                      bool logging) {
   // As placeOnUniform does, from the prepared rows: they all have the glyph's
   // width, so the line's rows keep one length.
-  const PreparedGlyph& glyph = *current_;
   const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
@@ -331,11 +375,11 @@ void LineBuilder<Cell>::placePrepared(std::size_t overlap, bool logging) {
   std::int32_t* reach = reach_.data();
   for (; row != end; ++row, ++glyphRow, ++reach, rowCells += stride) {
     const PreparedRow g = *glyphRow;
+    // From the glyph's first visible character, or its end: `from` is at most its
+    // width, and the copy at most reaches the row's new end plus the room past it.
     const std::size_t from = std::min<std::size_t>(g.leading, overlap);
-    if (g.size > from) {
-      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), glyphCells + g.offset + from,
-              g.size - from);
-    }
+    copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), glyphCells + g.offset + from,
+            g.size - from);
     if (g.visibleEnd > 0) {
       row->visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
       *reach = static_cast<std::int32_t>(row->visibleEnd);
@@ -359,7 +403,7 @@ void LineBuilder<Cell>::growStride(std::size_t needed) {
 }
 
 template <typename Cell>
-void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
+bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
     snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
@@ -371,7 +415,12 @@ void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
   if (hasSnapshot_ && log_.size() + height_ * (overlap + 1) > kMaxUndoEntries) {
     dropSnapshot();
   }
-  const bool logging = hasSnapshot_;
+  return hasSnapshot_;
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
+  const bool logging = prepareToLog(overlap, input);
   input_.push_back(input);
   if (rightToLeft_) {
     place<true>(overlap, logging);
@@ -396,7 +445,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   // Right to left, an overlap beyond the line's start moves its rows (see below).
   if (uniform_ && (!kRightToLeft || overlap <= width())) {
     if (current_) {
-      placePrepared<kRightToLeft>(overlap, logging);
+      placePrepared<kRightToLeft>(*current_, overlap, logging);
     } else {
       placeOnUniform<kRightToLeft>(overlap, logging);
     }

@@ -54,6 +54,11 @@ class LineBuilder {
   LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
               bool undoable);
 
+  // Joins `glyph` (nullptr: a glyph of no width; else one of font.glyphs) as it
+  // draws `input`, if the line's longest row then holds at most `limit`
+  // characters. False, with the line unchanged, if not.
+  bool tryJoin(const FigFont& font, const Glyph* glyph, char32_t input, std::size_t limit);
+
   // The overlap with which `glyph` (nullptr: a glyph of no width) would join.
   std::size_t overlapFor(const FigFont& font, const Glyph* glyph);
   // Joins the glyph last measured by overlapFor, with that overlap, recording
@@ -162,9 +167,16 @@ class LineBuilder {
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
   template <bool kRightToLeft>
-  std::size_t measurePrepared(const PreparedGlyph& glyph);
+  [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
   template <bool kRightToLeft>
-  void placePrepared(std::size_t overlap, bool logging);
+  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
+                                                   bool logging);
+  template <bool kRightToLeft>
+  bool tryJoinPrepared(const FigFont& font, const Glyph& glyph, const PreparedGlyph& prepared,
+                       char32_t input, std::size_t limit);
+  // Saves the line before a blank that ends a word, and tells whether what the
+  // join overwrites is to be logged.
+  [[gnu::always_inline]] inline bool prepareToLog(std::size_t overlap, char32_t input);
   // Makes every row able to hold `needed` characters.
   void ensureStride(std::size_t needed) {
     if (needed > stride_) growStride(needed);

@@ -165,22 +165,19 @@ struct Engine {
   // FIGlet's addchar: joins `c` when the line has room for it.
   bool tryJoin(char32_t c) {
     glyph = glyphFor(c);
-    const std::size_t overlap = line.overlapFor(*font, glyph);
     // Measured by its longest row, not by row 0 as FIGlet measures it: the rows of
     // a ragged font may each be far longer than the first, and all of them are
     // held. For fonts whose glyphs are widest in row 0 (every font FIGlet lays out
     // within its own buffers) both measures agree.
-    const std::size_t newLongest = line.longestAfter(overlap);
-    if (newLongest > lineLimit || line.input().size() + 1 > inputLimit) {
-      if (!limited && !error) {
-        error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
-                                                ": a line of output would hold more than " +
-                                                std::to_string(kMaxLineCharacters) + " characters"};
-      }
-      return false;
+    if (line.input().size() + 1 <= inputLimit && line.tryJoin(*font, glyph, c, lineLimit)) {
+      return true;
     }
-    line.join(overlap, c);
-    return true;
+    if (!limited && !error) {
+      error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
+                                              ": a line of output would hold more than " +
+                                              std::to_string(kMaxLineCharacters) + " characters"};
+    }
+    return false;
   }
 
   // One row as FIGlet prints it: cut to the width, then justified. At full height
