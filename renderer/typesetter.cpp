@@ -469,6 +469,13 @@ Result<std::string> renderText(std::u32string_view chars, const FigFont& font,
                                const RenderOptions& options) {
   Typesetter typesetter(font, options);
   std::string text;
+  // A guess at the banner's size, so that the text seldom moves as it grows: a
+  // typical glyph's width of bytes per row for each character, to a bound.
+  constexpr std::size_t kTypicalGlyphWidth = 8;
+  constexpr std::size_t kMostReserved = std::size_t{1} << 24;
+  const auto height = static_cast<std::size_t>(std::max(font.header.height, 1));
+  text.reserve(std::min(chars.size(), kMostReserved / kTypicalGlyphWidth / height) *
+               kTypicalGlyphWidth * height);
   Result<std::size_t> added = typesetter.add(chars, text);
   if (!added) return std::move(added).error();
   Result<std::size_t> finished = typesetter.finish(text);
