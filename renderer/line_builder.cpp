@@ -109,7 +109,7 @@ inline auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph)
     prepared_.clear();
     preparedRows_.clear();
     preparedEdges_.clear();
-    mirroredCells_.clear();
+    mirroredBlocks_.clear();
   }
   const Glyph* const glyphs = font.glyphs.data();
   if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
@@ -133,23 +133,27 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
   }
   const Cell* const cells = fontCells<Cell>(font);
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()), spans[0].length};
+  // Right to left, the rows are mirrored into a block of their own, which stays
+  // where it is as more glyphs are prepared.
+  const std::size_t mirroredStride = spans[0].length + kRowSlack<Cell>;
+  Cell* mirrored = nullptr;
+  if (rightToLeft_) {
+    mirroredBlocks_.push_back(std::make_unique<Cell[]>(height * mirroredStride));
+    mirrored = mirroredBlocks_.back().get();
+  }
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans[r];
-    PreparedRow row{span.offset, span.length, span.leadingBlanks, 0, kEnd};
+    PreparedRow row{cells + span.offset, span.length, span.leadingBlanks, 0, kEnd};
     std::uint32_t trailing = span.trailingBlanks;
-    const Cell* rowCells = cells + span.offset;
     if (rightToLeft_) {
-      row.offset = static_cast<std::uint32_t>(mirroredCells_.size());
-      mirroredCells_.insert(mirroredCells_.end(),
-                            std::make_reverse_iterator(rowCells + span.length),
-                            std::make_reverse_iterator(rowCells));
-      mirroredCells_.insert(mirroredCells_.end(), kRowSlack<Cell>, Cell{0});
-      rowCells = mirroredCells_.data() + row.offset;
+      Cell* const rowCells = mirrored + r * mirroredStride;
+      std::reverse_copy(row.cells, row.cells + span.length, rowCells);
+      row.cells = rowCells;
       std::swap(row.leading, trailing);
     }
     const bool visible = row.leading < row.size;
     row.visibleEnd = visible ? row.size - trailing : 0;
-    row.first = visible ? static_cast<char32_t>(rowCells[row.leading]) : kEnd;
+    row.first = visible ? static_cast<char32_t>(row.cells[row.leading]) : kEnd;
     preparedRows_.push_back(row);
     // As measure counts it: with nothing visible, the row's end left to right and
     // its last column right to left.
@@ -367,24 +371,29 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
   const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
   const auto length = static_cast<std::uint32_t>(
       std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
-  const Cell* const glyphCells = kRightToLeft ? mirroredCells_.data() : fontCells_;
-  const PreparedRow* glyphRow = preparedRows_.data() + glyph.firstRow;
-  Cell* rowCells = cells_.data();
-  RowState* row = rows_.data();
-  RowState* const end = row + height_;
-  std::int32_t* reach = reach_.data();
-  for (; row != end; ++row, ++glyphRow, ++reach, rowCells += stride) {
-    const PreparedRow g = *glyphRow;
+  const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
+  Cell* const lineCells = cells_.data();
+  RowState* const rows = rows_.data();
+  std::int32_t* const reach = reach_.data();
+  // The rows of a glyph no wider than the room past a row's end are copied in one
+  // fixed-size move each, without asking how much.
+  const bool short_ = sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>;
+  for (std::size_t r = 0; r < height_; ++r) {
+    const PreparedRow g = glyphRows[r];
     // From the glyph's first visible character, or its end: `from` is at most its
     // width, and the copy at most reaches the row's new end plus the room past it.
     const std::size_t from = std::min<std::size_t>(g.leading, overlap);
-    copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), glyphCells + g.offset + from,
-            g.size - from);
-    if (g.visibleEnd > 0) {
-      row->visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
-      *reach = static_cast<std::int32_t>(row->visibleEnd);
+    Cell* const to = lineCells + r * stride + (base + static_cast<std::ptrdiff_t>(from));
+    if (short_) {
+      std::memcpy(to, g.cells + from, kRowSlack<Cell> * sizeof(Cell));
+    } else {
+      copyRow(to, g.cells + from, g.size - from);
     }
-    row->length = length;
+    if (g.visibleEnd > 0) {
+      rows[r].visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
+      reach[r] = static_cast<std::int32_t>(rows[r].visibleEnd);
+    }
+    rows[r].length = length;
   }
   longest_ = std::max(longest_, length);
   applyTouches(logging);

@@ -153,7 +153,7 @@ class LineBuilder {
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
   // is measured and placed from these alone.
   struct PreparedRow {
-    std::uint32_t offset;  // into the font's cells, or mirroredCells_
+    const Cell* cells;  // in the font's cells, or in a mirrored block
     std::uint32_t size;
     std::uint32_t leading;     // blanks on the side that joins the line
     std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
@@ -259,9 +259,10 @@ class LineBuilder {
   std::vector<PreparedGlyph> prepared_;
   std::vector<PreparedRow> preparedRows_;
   std::vector<std::int32_t> preparedEdges_;  // each prepared row's edge, apart for measure
-  std::vector<Cell> mirroredCells_;          // right to left: every prepared row, mirrored
-  const PreparedGlyph* current_ = nullptr;   // the glyph last measured, if prepared
-  const FigFont* measuredFont_ = nullptr;    // and its font and glyph
+  // Right to left: each prepared glyph's rows mirrored, each row followed by room.
+  std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
+  const PreparedGlyph* current_ = nullptr;  // the glyph last measured, if prepared
+  const FigFont* measuredFont_ = nullptr;   // and its font and glyph
   const Glyph* measuredGlyph_ = nullptr;
   static constexpr std::int32_t kUneven = -2;  // preparedIndex_: rows of several lengths
 
