@@ -123,13 +123,13 @@ template <typename Cell>
 auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
   std::int32_t& index = preparedIndex_[static_cast<std::size_t>(&glyph - font.glyphs.data())];
   const std::size_t height = height_;
-  if (height > 64) return nullptr;
+  if (height > kMostPreparedRows) return nullptr;
   const FigFont::RowSpan* const spans = font.rowSpans.data() + glyph.firstRow;
-  for (std::size_t r = 0; r < height; ++r) {
-    if (spans[r].length != spans[0].length) {
-      index = kUneven;
-      return nullptr;
-    }
+  bool even = spans[0].length <= kWidestPrepared;
+  for (std::size_t r = 0; r < height; ++r) even = even && spans[r].length == spans[0].length;
+  if (!even) {
+    index = kUneven;
+    return nullptr;
   }
   const Cell* const cells = fontCells<Cell>(font);
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()), spans[0].length};
@@ -194,10 +194,7 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
   if (std::size_t{longest_} + width - std::min(overlap, width) > limit) return false;
   if (kRightToLeft && overlap > this->width()) {
     // Rows move: laid out the general way.
-    measuredFont_ = &font;
-    measuredGlyph_ = &glyph;
-    current_ = &prepared;
-    glyphLongest_ = glyphShortest_ = prepared.width;
+    setUpGlyphRows(font, &glyph);
     join(overlap, input);
     return true;
   }
@@ -211,28 +208,18 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
 
 template <typename Cell>
 std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
-  measuredFont_ = &font;
-  measuredGlyph_ = glyph;
-  current_ = uniform_ && glyph ? prepared(font, *glyph) : nullptr;
   touching_ = 0;
-  if (current_) {
-    fontCells_ = fontCells<Cell>(font);
-    glyphWidth_ = glyphLongest_ = glyphShortest_ = current_->width;
-    if (settings_.mode == AxisMode::kFullSize) return 0;
-    return rightToLeft_ ? measurePrepared<true>(*current_) : measurePrepared<false>(*current_);
-  }
-  setUpGlyphRows();
+  setUpGlyphRows(font, glyph);
   if (settings_.mode == AxisMode::kFullSize) return 0;
   return rightToLeft_ ? measure<true>() : measure<false>();
 }
 
 template <typename Cell>
-void LineBuilder<Cell>::setUpGlyphRows() {
+void LineBuilder<Cell>::setUpGlyphRows(const FigFont& font, const Glyph* glyph) {
   const std::size_t height = height_;
-  const Glyph* const glyph = measuredGlyph_;
   // Left to right, the glyph's rows are read where the font keeps them.
-  fontCells_ = fontCells<Cell>(*measuredFont_);
-  spans_ = glyph ? measuredFont_->rowSpans.data() + glyph->firstRow : noGlyph_.data();
+  fontCells_ = fontCells<Cell>(font);
+  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
   std::uint32_t longest = 0;
   std::uint32_t shortest = UINT32_MAX;
   for (std::size_t r = 0; r < height; ++r) {
@@ -364,8 +351,10 @@ template <typename Cell>
 template <bool kRightToLeft>
 void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
                                       bool logging) {
-  // As placeOnUniform does, from the prepared rows: they all have the glyph's
-  // width, so the line's rows keep one length.
+  // The rows all have the glyph's width, so the line's rows keep one length. The
+  // glyph's leading blanks within the overlap give way to the line; from its
+  // first visible character on, each row lands on blanks or past the row's end,
+  // but for the touching pairs that smush, put right after.
   const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
   const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
@@ -451,17 +440,6 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   const std::size_t needed = longestAfter(overlap);
   ensureStride((kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed) +
                kRowSlack<Cell>);
-  // Right to left, an overlap beyond the line's start moves its rows (see below).
-  if (uniform_ && (!kRightToLeft || overlap <= width())) {
-    if (current_) {
-      placePrepared<kRightToLeft>(*current_, overlap, logging);
-    } else {
-      placeOnUniform<kRightToLeft>(overlap, logging);
-    }
-    return;
-  }
-  // Measured from its prepared rows, the glyph is laid out from the font's.
-  if (current_) setUpGlyphRows();
   bool inserted = false;
   RowState* const rows = rows_.data();
   Cell* const lineCells = cells_.data();
@@ -548,45 +526,6 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   longest_ = longest;
   if (inserted) uniform_ = false;
   refreshReach();
-}
-
-template <typename Cell>
-template <bool kRightToLeft>
-void LineBuilder<Cell>::placeOnUniform(std::size_t overlap, bool logging) {
-  const GlyphSource glyph = source();
-  const std::size_t stride = stride_;
-  // Where the glyph's column 0 lands. Left to right it may be before the line's
-  // start, but never a visible character of the glyph (see measure).
-  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
-  const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
-  // A row grows to its glyph row's end, if that is past the line's: the rows stay
-  // of one length when the glyph's are, or when none of them reaches so far.
-  const bool stays = glyphShortest_ == glyphLongest_ || glyphLongest_ <= overlap;
-  const auto length =
-      static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + glyphLongest_, lineWidth));
-  // The glyph's leading blanks within the overlap give way to the line; from its
-  // first visible character on, each row lands on blanks or past the row's end,
-  // but for the touching pairs that smush, put right after.
-  Cell* rowCells = cells_.data();
-  RowState* row = rows_.data();
-  RowState* const end = row + height_;
-  for (std::size_t r = 0; row != end; ++r, ++row, rowCells += stride) {
-    const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
-    const std::size_t from = std::min<std::size_t>(g.leading, overlap);
-    if (g.size > from) {
-      copyRow(rowCells + (base + static_cast<std::ptrdiff_t>(from)), g.cells + from, g.size - from);
-    }
-    if (g.leading < g.size) {
-      row->visibleEnd = static_cast<std::uint32_t>(base + (g.size - g.trailing));
-    }
-    row->length =
-        stays ? length
-              : static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(base + g.size, lineWidth));
-  }
-  longest_ = std::max(longest_, length);
-  uniform_ = stays;
-  refreshReach();
-  applyTouches(logging);
 }
 
 template <typename Cell>

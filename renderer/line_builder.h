@@ -59,25 +59,12 @@ class LineBuilder {
   // characters. False, with the line unchanged, if not.
   bool tryJoin(const FigFont& font, const Glyph* glyph, char32_t input, std::size_t limit);
 
-  // The overlap with which `glyph` (nullptr: a glyph of no width) would join.
-  std::size_t overlapFor(const FigFont& font, const Glyph* glyph);
-  // Joins the glyph last measured by overlapFor, with that overlap, recording
-  // `input` as the character it draws.
-  void join(std::size_t overlap, char32_t input);
-
   // The line's width as FIGlet 2.2.5 measures it: its first row.
   std::size_t width() const noexcept { return rows_.front().length; }
   // Its longest row, which is what it holds in memory: a font's glyph rows may
   // differ in length, and only row 0 decides the width.
   std::size_t longest() const noexcept { return longest_; }
-  // The longest row the line could have after joining the glyph last measured
-  // with `overlap`: each row grows by its glyph row less the overlap, or not at all.
-  std::size_t longestAfter(std::size_t overlap) const noexcept {
-    return std::size_t{longest_} + glyphLongest_ - std::min<std::size_t>(overlap, glyphLongest_);
-  }
   std::size_t height() const noexcept { return height_; }
-  // The width of the glyph last measured.
-  std::size_t pendingWidth() const noexcept { return glyphWidth_; }
   // The characters joined so far, in input order.
   std::u32string_view input() const noexcept { return input_; }
   // Goes back to the line as it was after its first `characters` characters, where
@@ -92,6 +79,17 @@ class LineBuilder {
   }
 
  private:
+  // The overlap with which `glyph` (nullptr: a glyph of no width) would join.
+  std::size_t overlapFor(const FigFont& font, const Glyph* glyph);
+  // Joins the glyph last measured by overlapFor, with that overlap, recording
+  // `input` as the character it draws.
+  void join(std::size_t overlap, char32_t input);
+  // The longest row the line could have after joining the glyph last measured
+  // with `overlap`: each row grows by its glyph row less the overlap, or not at all.
+  std::size_t longestAfter(std::size_t overlap) const noexcept {
+    return std::size_t{longest_} + glyphLongest_ - std::min<std::size_t>(overlap, glyphLongest_);
+  }
+
   struct RowState {
     std::uint32_t length;
     std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
@@ -140,12 +138,10 @@ class LineBuilder {
   std::size_t measure();
   template <bool kRightToLeft>
   void place(std::size_t overlap, bool logging);
-  template <bool kRightToLeft>
-  void placeOnUniform(std::size_t overlap, bool logging);
   // Sets reach_ from rows_.
   void refreshReach() noexcept;
-  // Points the general loops at the rows of the glyph being joined.
-  void setUpGlyphRows();
+  // Points the general loops at the rows of `glyph`, the one being joined.
+  void setUpGlyphRows(const FigFont& font, const Glyph* glyph);
   // Writes the smushed characters measuring found.
   [[gnu::always_inline]] inline void applyTouches(bool logging);
 
@@ -261,10 +257,13 @@ class LineBuilder {
   std::vector<std::int32_t> preparedEdges_;  // each prepared row's edge, apart for measure
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
-  const PreparedGlyph* current_ = nullptr;  // the glyph last measured, if prepared
-  const FigFont* measuredFont_ = nullptr;   // and its font and glyph
-  const Glyph* measuredGlyph_ = nullptr;
-  static constexpr std::int32_t kUneven = -2;  // preparedIndex_: rows of several lengths
+  // preparedIndex_ for a glyph laid out the general way: rows of several lengths,
+  // or wider than kWidestPrepared (right to left, its mirrored rows would be kept
+  // for each such glyph used, and a hostile font could make them gigabytes).
+  static constexpr std::int32_t kUneven = -2;
+  static constexpr std::uint32_t kWidestPrepared = 256;
+  // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
+  static constexpr std::size_t kMostPreparedRows = 64;
 
   std::u32string input_;
   bool hasSnapshot_ = false;

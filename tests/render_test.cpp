@@ -451,7 +451,8 @@ TEST(Typesetter, TextOutEndsEachRowWithALineFeed) {
   EXPECT_EQ(*typesetter.finish(text), 1u);
   EXPECT_EQ(text, "ab\ncd\n");
   EXPECT_EQ(*renderText("", font), "");
-  Typesetter empty(FigFont{}, {});
+  const FigFont none;
+  Typesetter empty(none, {});
   EXPECT_EQ(empty.add(U"a", text).error().kind, ErrorKind::kBadFont);
 }
 
