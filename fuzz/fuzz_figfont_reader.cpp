@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "banner/figfont.h"
 #include "banner/render.h"
@@ -30,6 +32,24 @@ void checkFont(const banner::FigFont& font) {
     }
     require(glyph.width == font.rowSpans[glyph.firstRow].length);
   }
+  // The bytes, when kept, are the cells and their padding.
+  if (!font.asciiCells.empty()) {
+    require(font.asciiCells.size() == font.cells.size() + banner::FigFont::kAsciiCellsPadding);
+    for (std::size_t i = 0; i < font.cells.size(); ++i) {
+      require(font.asciiCells[i] == font.cells[i]);
+    }
+  }
+}
+
+// renderText gives render's rows, each ended by a line feed.
+void renderBoth(std::string_view text, const banner::FigFont& font,
+                const banner::RenderOptions& options) {
+  const banner::Result<std::vector<std::string>> rows = banner::render(text, font, options);
+  require(rows.ok());
+  std::string joined;
+  for (const std::string& row : *rows) joined += row + "\n";
+  const banner::Result<std::string> rendered = banner::renderText(text, font, options);
+  require(rendered.ok() && *rendered == joined);
 }
 
 }  // namespace
@@ -45,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Lay out with it: narrow widths make every wrap path run, right to left too.
   banner::RenderOptions options;
   options.width = 12;
-  require(banner::render("Hi there, fuzz!\nA", *font, options).ok());
+  renderBoth("Hi there, fuzz!\nA", *font, options);
   options.direction = banner::Direction::kRightToLeft;
   options.horizontal = banner::HorizontalLayout::kUniversalSmushing;
   options.vertical = banner::VerticalLayout::kCustomRules;
   options.verticalRules = 31;
-  require(banner::render("ab cd\n_|", *font, options).ok());
+  renderBoth("ab cd\n_|", *font, options);
   return 0;
 }
