@@ -66,7 +66,7 @@ class LineBuilder {
   std::size_t longest() const noexcept { return longest_; }
   std::size_t height() const noexcept { return height_; }
   // The characters joined so far, in input order.
-  std::u32string_view input() const noexcept { return input_; }
+  std::u32string_view input() const noexcept { return {input_.data(), input_.size()}; }
   // Goes back to the line as it was after its first `characters` characters, where
   // the next one was a blank after a word. False, with the line unchanged, for any
   // other length: the caller then lays the characters out again.
@@ -265,7 +265,7 @@ class LineBuilder {
   // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
   static constexpr std::size_t kMostPreparedRows = 64;
 
-  std::u32string input_;
+  std::vector<char32_t> input_;  // a vector, whose push_back takes fewer instructions
   bool hasSnapshot_ = false;
   Snapshot snapshot_{0, 0, true};
   std::vector<RowState> savedRows_;
