@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "row_writer.h"
 #include "smush.h"
 
 namespace banner {
@@ -72,6 +73,14 @@ class LineBuilder {
   // other length: the caller then lays the characters out again.
   bool truncateTo(std::size_t characters);
   void clear();
+
+  // Turns row `r`'s hardblanks into blanks, as it goes out (a line of bytes only;
+  // the row then no longer joins glyphs the way it did).
+  void blankHardblanks(std::size_t r, char32_t hardblank) noexcept {
+    if constexpr (sizeof(Cell) == 1) {
+      banner::blankHardblanks(cells_.data() + r * stride_, rows_[r].length, hardblank);
+    }
+  }
 
   // Row `r`, mirrored when printing right to left.
   std::basic_string_view<Cell> row(std::size_t r) const noexcept {

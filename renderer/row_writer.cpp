@@ -46,8 +46,33 @@ void endRow(RowSink sink) {
 
 }  // namespace
 
-bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
+void blankHardblanks(char8_t* row, std::size_t size, char32_t hardblank) noexcept {
+  if (hardblank >= 0x80) return;  // no byte of an ASCII row is such a hardblank
+  const auto hard = static_cast<char8_t>(hardblank);
+  // A whole number of chunks, so that the vectorised loop leaves no tail to be
+  // done a byte at a time.
+  const std::size_t chunked = (size + kBlankChunk - 1) / kBlankChunk * kBlankChunk;
+  for (std::size_t i = 0; i < chunked; ++i) {
+    const char8_t c = row[i];
+    row[i] = c == hard ? u8' ' : c;
+  }
+}
+
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink,
+              bool blanked) {
   if (!trimRow(pad, row, style)) return false;
+  if (blanked) {
+    const auto* const bytes = reinterpret_cast<const char*>(row.data());
+    if (sink.text) {
+      if (pad > 0) sink.text->append(pad, ' ');
+      sink.text->append(bytes, row.size()).push_back('\n');
+    } else if (pad == 0) {
+      sink.rows->emplace_back(bytes, row.size());
+    } else {
+      sink.rows->emplace_back(pad, ' ').append(bytes, row.size());
+    }
+    return true;
+  }
   std::string* out = sink.text;
   std::size_t start = 0;
   if (out) {
