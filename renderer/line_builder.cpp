@@ -83,7 +83,9 @@ template <bool kRightToLeft>
                                                                char32_t glyphChar) noexcept {
   const char32_t left = kRightToLeft ? glyphChar : lineChar;
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
-  if (left >= kMemoChars || right >= kMemoChars || left == U' ' || right == U' ' || !pairMemo_) {
+  // (A line of bytes holds only ASCII.)
+  const bool ascii = sizeof(Cell) == 1 || (left < kMemoChars && right < kMemoChars);
+  if (!ascii || left == U' ' || right == U' ' || !pairMemo_) {
     if (pairMemo_ == nullptr && ++pairsTested_ == kPairsBeforeMemo) {
       pairMemo_ = std::make_unique<std::uint8_t[]>(kMemoChars * kMemoChars);
     }
