@@ -25,19 +25,29 @@ for ((i = 0; i < runs; i++)); do
   times+=($(( (end - start) / 1000 )))
 done
 figlet_us=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+figlet_best_us=$(printf '%s\n' "${times[@]}" | sort -n | head -n 1)
 
-median_ns() {
+# The median and the best of the benchmark's repetitions, in ns. On a shared machine
+# the best of each side is the steadier figure; both are shown.
+engine_ns() {
   "$bench" --benchmark_filter="^$1/10000\$" --benchmark_format=csv \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -F, '/_median"?,/ { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000; print t }'
+    --benchmark_repetitions=7 2>/dev/null |
+    awk -F, -v name="\"$1/10000\"" '
+      { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000 }
+      $1 == name && (best == "" || t < best) { best = t }
+      /_median"?,/ { median = t }
+      END { print median, best }'
 }
-rows_ns=$(median_ns BM_RenderWrappedAt80)
-text_ns=$(median_ns BM_RenderTextWrappedAt80)
-awk -v f="$figlet_us" -v r="$rows_ns" -v t="$text_ns" 'BEGIN {
-  printf "10,000 characters, standard, smushed, wrapped at 80:\n"
-  printf "  FIGlet 2.2.5 whole process (median of runs):     %12.1f us\n", f
-  printf "  render, the rows as strings (median):            %12.1f us   ratio %.1f\n", r / 1000, f * 1000 / r
-  printf "  renderText, the rows as one text (median):       %12.1f us   ratio %.1f\n", t / 1000, f * 1000 / t
+read -r rows_ns rows_best_ns <<< "$(engine_ns BM_RenderWrappedAt80)"
+read -r text_ns text_best_ns <<< "$(engine_ns BM_RenderTextWrappedAt80)"
+awk -v f="$figlet_us" -v fb="$figlet_best_us" -v r="$rows_ns" -v rb="$rows_best_ns" \
+    -v t="$text_ns" -v tb="$text_best_ns" 'BEGIN {
+  printf "10,000 characters, standard, smushed, wrapped at 80 (median, and best, of runs):\n"
+  printf "  FIGlet 2.2.5 whole process:            %9.1f us   best %9.1f us\n", f, fb
+  printf "  render, the rows as strings:           %9.1f us   best %9.1f us   ratios %.1f, best %.1f\n",
+         r / 1000, rb / 1000, f * 1000 / r, fb * 1000 / rb
+  printf "  renderText, the rows as one text:      %9.1f us   best %9.1f us   ratios %.1f, best %.1f\n",
+         t / 1000, tb / 1000, f * 1000 / t, fb * 1000 / tb
   printf "  (goal: at least 50)\n"
 }'
 
