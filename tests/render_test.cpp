@@ -502,6 +502,22 @@ TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
   }
 }
 
+// A FigFont made by hand may hold bytes beyond ASCII in asciiCells: they are
+// laid out as they are (the caller broke the font's promise), never read past
+// what the engine keeps for ASCII pairs. Enough pairs are tested for the engine
+// to remember them.
+TEST(Typesetter, HandMadeBytesBeyondAsciiAreNotReadPastTheEngine) {
+  FigFont font = readEngineFont("flf2a$ 1 1 10 0 0", 1, {{U'a', {"aa"}}});
+  for (char8_t& c : font.asciiCells) {
+    if (c == u8'a') c = static_cast<char8_t>(0xE9);
+  }
+  RenderOptions options = unlimited();
+  options.horizontal = HorizontalLayout::kUniversalSmushing;
+  const Result<Rows> rows = render(std::string(600, 'a'), font, options);
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(rows->size(), 1u);
+}
+
 TEST(RenderBuiltIn, TheFamiliarLook) {
   const FigFont font = builtinFigFont("standard").value();
   EXPECT_EQ(renderRows("Hi", font, {}), (Rows{
