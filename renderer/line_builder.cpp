@@ -83,8 +83,9 @@ template <bool kRightToLeft>
                                                                char32_t glyphChar) noexcept {
   const char32_t left = kRightToLeft ? glyphChar : lineChar;
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
-  // (A line of bytes holds only ASCII.)
-  const bool ascii = sizeof(Cell) == 1 || (left < kMemoChars && right < kMemoChars);
+  // Checked for a line of bytes too: a FigFont made by hand may have bytes beyond
+  // ASCII in its asciiCells, and the table has room for ASCII pairs only.
+  const bool ascii = (left | right) < kMemoChars;
   if (!ascii || left == U' ' || right == U' ' || !pairMemo_) {
     if (pairMemo_ == nullptr && ++pairsTested_ == kPairsBeforeMemo) {
       pairMemo_ = std::make_unique<std::uint8_t[]>(kMemoChars * kMemoChars);
