@@ -82,7 +82,8 @@ struct FigFont {
   // The same characters as bytes when every one of them is ASCII, as in nearly
   // every font (layout then moves a byte per character), followed by
   // kAsciiCellsPadding NUL bytes so that a short row can be copied in one move;
-  // empty otherwise.
+  // empty otherwise. Layout reads these whenever they are there: code that changes
+  // `cells` clears them, or changes them alike.
   std::u8string asciiCells;
   static constexpr std::size_t kAsciiCellsPadding = 16;
   std::vector<RowSpan> rowSpans;          // `height` per glyph, from Glyph::firstRow
