@@ -173,7 +173,6 @@ bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_
                                 std::size_t limit) {
   if (uniform_ && glyph) {
     if (const PreparedGlyph* const prepared = this->prepared(font, *glyph)) {
-      fontCells_ = fontCells<Cell>(font);
       return rightToLeft_ ? tryJoinPrepared<true>(font, *glyph, *prepared, input, limit)
                           : tryJoinPrepared<false>(font, *glyph, *prepared, input, limit);
     }
@@ -194,7 +193,8 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
   const std::size_t overlap =
       settings_.mode == AxisMode::kFullSize ? 0 : measurePrepared<kRightToLeft>(prepared);
   const std::size_t width = prepared.width;
-  if (std::size_t{longest_} + width - std::min(overlap, width) > limit) return false;
+  const std::size_t needed = std::size_t{longest_} + width - std::min(overlap, width);
+  if (needed > limit) return false;
   if (kRightToLeft && overlap > this->width()) {
     // Rows move: laid out the general way.
     setUpGlyphRows(font, &glyph);
@@ -203,7 +203,7 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
   }
   const bool logging = prepareToLog(overlap, input);
   input_.push_back(input);
-  ensureStride(std::size_t{longest_} + width - std::min(overlap, width) + kRowSlack<Cell>);
+  ensureStride(needed + kRowSlack<Cell>);
   placePrepared<kRightToLeft>(prepared, overlap, logging);
   previousWidth_ = width;
   return true;
@@ -224,11 +224,9 @@ void LineBuilder<Cell>::setUpGlyphRows(const FigFont& font, const Glyph* glyph) 
   fontCells_ = fontCells<Cell>(font);
   spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
   std::uint32_t longest = 0;
-  std::uint32_t shortest = UINT32_MAX;
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans_[r];
     longest = std::max(longest, span.length);
-    shortest = std::min(shortest, span.length);
     if (!rightToLeft_) continue;
     if (!glyph) {
       glyph_[r] = GlyphRow{nullptr, 0, 0, 0};
@@ -242,7 +240,6 @@ void LineBuilder<Cell>::setUpGlyphRows(const FigFont& font, const Glyph* glyph) 
   }
   glyphWidth_ = spans_[0].length;
   glyphLongest_ = longest;
-  glyphShortest_ = shortest;
 }
 
 template <typename Cell>
@@ -284,20 +281,32 @@ std::size_t LineBuilder<Cell>::measure() {
   for (std::size_t r = 0; r < height && further; ++r) {
     if (gaps[r] != closest) continue;
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
-    const std::uint32_t visibleEnd = rows[r].visibleEnd;
-    const bool lineVisible = visibleEnd > 0;
-    const bool glyphVisible = g.leading < g.size;
-    if (!lineVisible || !glyphVisible) {
-      // Nothing touches in this row: left to right, the glyph may move on if the
-      // line is blank there; right to left, if the glyph is.
-      further = kRightToLeft ? !glyphVisible : !lineVisible;
-      continue;
-    }
-    const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
-    const char32_t merged = pair<kRightToLeft>(lineChar, g.cells[g.leading]);
-    further = merged != smush::kNoSmush;
-    touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
+    const char32_t glyphChar = g.leading < g.size ? g.cells[g.leading] : kEnd;
+    further = touchedPair<kRightToLeft>(r, rows[r].visibleEnd, glyphChar, lineCells, stride,
+                                        touches, touching);
   }
+  return overlapFound(closest, further, touching);
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+[[gnu::always_inline]] inline bool LineBuilder<Cell>::touchedPair(
+    std::size_t r, std::uint32_t visibleEnd, char32_t glyphChar, const Cell* lineCells,
+    std::size_t stride, Touch* touches, std::size_t& touching) noexcept {
+  if (visibleEnd == 0 || glyphChar == kEnd) {
+    // Nothing touches in this row: left to right, the glyph may move on if the
+    // line is blank there; right to left, if the glyph is.
+    return kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
+  }
+  const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
+  const char32_t merged = pair<kRightToLeft>(lineChar, glyphChar);
+  touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
+  return merged != smush::kNoSmush;
+}
+
+template <typename Cell>
+inline std::size_t LineBuilder<Cell>::overlapFound(std::ptrdiff_t closest, bool further,
+                                                   std::size_t touching) noexcept {
   const std::ptrdiff_t overlap =
       std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
   // Only a glyph moved that further column smushes the pairs found.
@@ -333,21 +342,10 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
   Touch* const touches = touches_.data();
   for (; closestRows != 0 && further; closestRows &= closestRows - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(closestRows));
-    const std::uint32_t visibleEnd = rows[r].visibleEnd;
-    const char32_t glyphChar = glyphRows[r].first;
-    if (visibleEnd == 0 || glyphChar == kEnd) {
-      further = kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
-      continue;
-    }
-    const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
-    const char32_t merged = pair<kRightToLeft>(lineChar, glyphChar);
-    further = merged != smush::kNoSmush;
-    touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
+    further = touchedPair<kRightToLeft>(r, rows[r].visibleEnd, glyphRows[r].first, lineCells,
+                                        stride, touches, touching);
   }
-  const std::ptrdiff_t overlap =
-      std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
-  touching_ = further && overlap == closest + 1 ? touching : 0;
-  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+  return overlapFound(closest, further, touching);
 }
 
 template <typename Cell>

@@ -151,6 +151,18 @@ class LineBuilder {
   void refreshReach() noexcept;
   // Points the general loops at the rows of `glyph`, the one being joined.
   void setUpGlyphRows(const FigFont& font, const Glyph* glyph);
+  struct Touch;
+  // Measuring's test of row `r`'s touching pair, the line's last visible character
+  // (if `visibleEnd`) against the glyph's first (if not kEnd); logs the pair to
+  // `touches` and tells whether the glyph may move one column further.
+  template <bool kRightToLeft>
+  [[gnu::always_inline]] inline bool touchedPair(std::size_t r, std::uint32_t visibleEnd,
+                                                 char32_t glyphChar, const Cell* lineCells,
+                                                 std::size_t stride, Touch* touches,
+                                                 std::size_t& touching) noexcept;
+  // The overlap measured from the smallest gap and whether every touching pair
+  // smushes; keeps the pairs to write only when the glyph moves that far.
+  std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t touching) noexcept;
   // Writes the smushed characters measuring found.
   [[gnu::always_inline]] inline void applyTouches(bool logging);
 
@@ -212,7 +224,6 @@ class LineBuilder {
   // glyph being joined: their sum is the room a join needs.
   std::uint32_t longest_ = 0;
   std::uint32_t glyphLongest_ = 0;
-  std::uint32_t glyphShortest_ = 0;  // and the glyph's shortest row
 
   std::vector<GlyphRow> glyph_;                    // right to left: the mirrored rows
   std::vector<std::ptrdiff_t> gaps_;               // per row, while measuring
