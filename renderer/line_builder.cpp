@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "int_lanes.h"
+
 namespace banner {
 
 namespace {
@@ -60,6 +62,12 @@ inline void copyRow(Cell* to, const Cell* from, std::size_t n) noexcept {
 template <typename Cell>
 constexpr std::size_t kRowSlack = sizeof(Cell) == 1 ? FigFont::kAsciiCellsPadding : 0;
 
+// A prepared row's visible end for a row with nothing visible, and for padding:
+// added to any place on a line, it stays below every visible end.
+constexpr std::int32_t kNoVisibleEnd = INT32_MIN / 2;
+// A padding row's edge: its gap is never the smallest.
+constexpr std::int32_t kNoEdge = INT32_MAX / 2;
+
 }  // namespace
 
 template <typename Cell>
@@ -69,8 +77,8 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       rightToLeft_(rightToLeft),
       undoable_(undoable),
       height_(height),
-      rows_(height, RowState{0, 0}),
-      reach_(height, rightToLeft ? 0 : 1),
+      lengths_(lanes::padded(height), 0),
+      visibleEnds_(lanes::padded(height), 0),
       glyph_(height, GlyphRow{nullptr, 0, 0, 0}),
       gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0),
@@ -112,6 +120,7 @@ inline auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph)
     prepared_.clear();
     preparedRows_.clear();
     preparedEdges_.clear();
+    preparedEnds_.clear();
     mirroredBlocks_.clear();
   }
   const Glyph* const glyphs = font.glyphs.data();
@@ -135,7 +144,8 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
     return nullptr;
   }
   const Cell* const cells = fontCells<Cell>(font);
-  const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()), spans[0].length};
+  const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()),
+                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length};
   // Right to left, the rows are mirrored into a block of their own, which stays
   // where it is as more glyphs are prepared.
   const std::size_t mirroredStride = spans[0].length + kRowSlack<Cell>;
@@ -162,7 +172,11 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
     // its last column right to left.
     preparedEdges_.push_back(visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
                                                       : static_cast<std::int32_t>(row.size) - 1);
+    preparedEnds_.push_back(visible ? static_cast<std::int32_t>(row.visibleEnd) : kNoVisibleEnd);
   }
+  const std::size_t padding = lanes::padded(height) - height;
+  preparedEdges_.insert(preparedEdges_.end(), padding, kNoEdge);
+  preparedEnds_.insert(preparedEnds_.end(), padding, kNoVisibleEnd);
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
   return &prepared_.back();
@@ -248,7 +262,7 @@ std::size_t LineBuilder<Cell>::measure() {
   const std::size_t height = height_;
   // Members read into locals: the stores below would otherwise make the compiler
   // read them again on every row.
-  const RowState* const rows = rows_.data();
+  const std::int32_t* const ends = visibleEnds_.data();
   const Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   std::ptrdiff_t* const gaps = gaps_.data();
@@ -261,7 +275,7 @@ std::size_t LineBuilder<Cell>::measure() {
   std::ptrdiff_t closest = PTRDIFF_MAX;
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
-    const std::uint32_t visibleEnd = rows[r].visibleEnd;
+    const std::int32_t visibleEnd = ends[r];
     // The line's last visible column; as FIGlet 2.2.5 reads it, a row with nothing
     // visible ends at its first column left to right, and just before it right to left.
     const std::ptrdiff_t lineEdge =
@@ -282,8 +296,8 @@ std::size_t LineBuilder<Cell>::measure() {
     if (gaps[r] != closest) continue;
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const char32_t glyphChar = g.leading < g.size ? g.cells[g.leading] : kEnd;
-    further = touchedPair<kRightToLeft>(r, rows[r].visibleEnd, glyphChar, lineCells, stride,
-                                        touches, touching);
+    further = touchedPair<kRightToLeft>(r, static_cast<std::uint32_t>(ends[r]), glyphChar,
+                                        lineCells, stride, touches, touching);
   }
   return overlapFound(closest, further, touching);
 }
@@ -314,27 +328,76 @@ inline std::size_t LineBuilder<Cell>::overlapFound(std::ptrdiff_t closest, bool 
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
+namespace {
+
+// The smallest gap between a line and a glyph over their rows, and the rows that
+// have it as bits.
+struct ClosestRows {
+  std::int32_t gap;
+  std::uint64_t rows;
+};
+
+// Per row, gap = edge - reach, where the reach is the row's visible end; left to
+// right a row with nothing visible reaches 1 (FIGlet 2.2.5's reading), so there
+// the end 0 counts as 1. `lanes` is a multiple of lanes::kLanes, at most 64;
+// glyphs of up to eight rows, nearly every font's, take the straight way.
+template <bool kRightToLeft>
+[[gnu::always_inline]] inline lanes::Int32x4 gapsAt(const std::int32_t* edges,
+                                                    const std::int32_t* ends) noexcept {
+  const lanes::Int32x4 end = lanes::load(ends);
+  if constexpr (kRightToLeft) {
+    return lanes::load(edges) - end;
+  } else {
+    // A comparison's lanes are -1 where it holds.
+    return lanes::load(edges) - (end - (end == lanes::splat(0)));
+  }
+}
+
+template <bool kRightToLeft>
+[[gnu::always_inline]] inline ClosestRows closestRows(const std::int32_t* edges,
+                                                      const std::int32_t* ends,
+                                                      std::size_t lanes) noexcept {
+  constexpr std::size_t k = lanes::kLanes;
+  if (lanes == k) {
+    const lanes::Int32x4 gaps = gapsAt<kRightToLeft>(edges, ends);
+    const std::int32_t least = lanes::smallest(gaps);
+    return {least, lanes::bits(gaps == lanes::splat(least))};
+  }
+  if (lanes == 2 * k) {
+    const lanes::Int32x4 low = gapsAt<kRightToLeft>(edges, ends);
+    const lanes::Int32x4 high = gapsAt<kRightToLeft>(edges + k, ends + k);
+    const std::int32_t least = lanes::smallest(lanes::min(low, high));
+    const lanes::Int32x4 target = lanes::splat(least);
+    return {least, lanes::bits(low == target) | std::uint64_t{lanes::bits(high == target)} << k};
+  }
+  lanes::Int32x4 smallest = gapsAt<kRightToLeft>(edges, ends);
+  for (std::size_t i = k; i < lanes; i += k) {
+    smallest = lanes::min(smallest, gapsAt<kRightToLeft>(edges + i, ends + i));
+  }
+  const std::int32_t least = lanes::smallest(smallest);
+  const lanes::Int32x4 target = lanes::splat(least);
+  std::uint64_t rows = 0;
+  for (std::size_t i = 0; i < lanes; i += k) {
+    rows |= std::uint64_t{lanes::bits(gapsAt<kRightToLeft>(edges + i, ends + i) == target)} << i;
+  }
+  return {least, rows};
+}
+
+}  // namespace
+
 template <typename Cell>
 template <bool kRightToLeft>
 std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
-  // As measure does, from the prepared rows.
-  const std::size_t height = height_;
-  const RowState* const rows = rows_.data();
+  // As measure does, from the prepared rows, a group of lanes at a time: the
+  // smallest gap, then the touching pairs of the rows that have it.
+  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstLane;
+  const std::int32_t* const ends = visibleEnds_.data();
+  const ClosestRows found = closestRows<kRightToLeft>(edges, ends, visibleEnds_.size());
+  const std::ptrdiff_t closest = static_cast<std::ptrdiff_t>(width()) + found.gap;
+  // A glyph that far away moves in by its whole width whatever touches.
+  if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
+  std::uint64_t closestRows = found.rows;
   const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
-  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
-  // gap = edge + lineWidth - reach: the smallest first, then the rows that have
-  // it as bits (a prepared glyph has at most 64 rows).
-  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstRow;
-  const std::int32_t* const reach = reach_.data();
-  std::int32_t least = INT32_MAX;
-  std::uint64_t closestRows = 0;
-  for (std::size_t r = 0; r < height; ++r) {
-    const std::int32_t gap = edges[r] - reach[r];
-    closestRows = gap < least ? 0 : closestRows;
-    least = std::min(least, gap);
-    closestRows |= static_cast<std::uint64_t>(gap == least) << r;
-  }
-  const std::ptrdiff_t closest = lineWidth + least;
   const Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   bool further = true;
@@ -342,8 +405,8 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
   Touch* const touches = touches_.data();
   for (; closestRows != 0 && further; closestRows &= closestRows - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(closestRows));
-    further = touchedPair<kRightToLeft>(r, rows[r].visibleEnd, glyphRows[r].first, lineCells,
-                                        stride, touches, touching);
+    further = touchedPair<kRightToLeft>(r, static_cast<std::uint32_t>(ends[r]), glyphRows[r].first,
+                                        lineCells, stride, touches, touching);
   }
   return overlapFound(closest, further, touching);
 }
@@ -363,8 +426,6 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
       std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
   const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
   Cell* const lineCells = cells_.data();
-  RowState* const rows = rows_.data();
-  std::int32_t* const reach = reach_.data();
   // The rows of a glyph no wider than the room past a row's end are copied in one
   // fixed-size move each, without asking how much.
   const bool short_ = sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>;
@@ -379,11 +440,19 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
     } else {
       copyRow(to, g.cells + from, g.size - from);
     }
-    if (g.visibleEnd > 0) {
-      rows[r].visibleEnd = static_cast<std::uint32_t>(base + g.visibleEnd);
-      reach[r] = static_cast<std::int32_t>(rows[r].visibleEnd);
-    }
-    rows[r].length = length;
+  }
+  // A row's visible end moves to the glyph's where the glyph row has visible
+  // characters: they land at or past the line's last one.
+  const std::size_t lanes = visibleEnds_.size();
+  const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
+  std::int32_t* const ends = visibleEnds_.data();
+  std::uint32_t* const lengths = lengths_.data();
+  const lanes::Int32x4 baseLanes = lanes::splat(static_cast<std::int32_t>(base));
+  const lanes::Int32x4 lengthLanes = lanes::splat(static_cast<std::int32_t>(length));
+  for (std::size_t i = 0; i < lanes; i += lanes::kLanes) {
+    lanes::store(ends + i,
+                 lanes::max(lanes::load(ends + i), lanes::load(glyphEnds + i) + baseLanes));
+    lanes::store(lengths + i, lengthLanes);
   }
   longest_ = std::max(longest_, length);
   applyTouches(logging);
@@ -395,7 +464,7 @@ void LineBuilder<Cell>::growStride(std::size_t needed) {
   const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
   std::vector<Cell> cells(stride * height_);
   for (std::size_t r = 0; r < height_; ++r) {
-    std::copy_n(cells_.data() + r * stride_, rows_[r].length, cells.data() + r * stride);
+    std::copy_n(cells_.data() + r * stride_, lengths_[r], cells.data() + r * stride);
   }
   cells_ = std::move(cells);
   stride_ = stride;
@@ -407,7 +476,8 @@ bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
     snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
     hasSnapshot_ = true;
-    savedRows_.assign(rows_.begin(), rows_.end());
+    savedLengths_.assign(lengths_.begin(), lengths_.end());
+    savedVisibleEnds_.assign(visibleEnds_.begin(), visibleEnds_.end());
     log_.clear();
   }
   // A row logs at most one entry per overlapped column and one insertion.
@@ -442,7 +512,19 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   ensureStride((kRightToLeft ? std::max<std::size_t>(needed, glyphLongest_) : needed) +
                kRowSlack<Cell>);
   bool inserted = false;
-  RowState* const rows = rows_.data();
+  struct Row {
+    std::uint32_t length;
+    std::uint32_t visibleEnd;
+  };
+  std::uint32_t* const lengths = lengths_.data();
+  std::int32_t* const ends = visibleEnds_.data();
+  const auto rowAt = [&](std::size_t r) noexcept {
+    return Row{lengths[r], static_cast<std::uint32_t>(ends[r])};
+  };
+  const auto setRow = [&](std::size_t r, Row line) noexcept {
+    lengths[r] = line.length;
+    ends[r] = static_cast<std::int32_t>(line.visibleEnd);
+  };
   Cell* const lineCells = cells_.data();
   const std::size_t stride = stride_;
   const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
@@ -451,7 +533,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const std::size_t overlapped = std::min<std::size_t>(overlap, g.size);
-    RowState line = rows[r];
+    Row line = rowAt(r);
     const bool inserts = kRightToLeft && overlapped > line.length;
     if (g.leading >= overlapped && !inserts) continue;
     Cell* const cells = lineCells + r * stride;
@@ -470,7 +552,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
         log_.push_back(
             Overwrite{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(extra), kInserted});
       }
-      rows[r] = line;
+      setRow(r, line);
       inserted = true;
     }
     const std::ptrdiff_t base =
@@ -498,7 +580,7 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   std::uint32_t longest = longest_;
   for (std::size_t r = 0; r < height; ++r) {
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
-    RowState line = rows[r];
+    Row line = rowAt(r);
     const std::uint32_t appendedAt = line.length;
     if (overlap < g.size) {
       copyRow(lineCells + r * stride + line.length, g.cells + overlap, g.size - overlap);
@@ -520,21 +602,12 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
         }
       }
     }
-    rows[r] = line;
+    setRow(r, line);
     longest = std::max(longest, line.length);
-    if (line.length != rows[0].length) uniform_ = false;
+    if (line.length != lengths[0]) uniform_ = false;
   }
   longest_ = longest;
   if (inserted) uniform_ = false;
-  refreshReach();
-}
-
-template <typename Cell>
-void LineBuilder<Cell>::refreshReach() noexcept {
-  const std::int32_t blank = rightToLeft_ ? 0 : 1;
-  for (std::size_t r = 0; r < height_; ++r) {
-    reach_[r] = rows_[r].visibleEnd > 0 ? static_cast<std::int32_t>(rows_[r].visibleEnd) : blank;
-  }
 }
 
 template <typename Cell>
@@ -562,26 +635,26 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
     const Overwrite& o = log_.back();
     Cell* const cells = rowData(o.row);
     if (o.previous == kInserted) {
-      std::copy(cells + o.column, cells + rows_[o.row].length, cells);
-      rows_[o.row].length -= o.column;
+      std::copy(cells + o.column, cells + lengths_[o.row], cells);
+      lengths_[o.row] -= o.column;
     } else {
       cells[o.column] = static_cast<Cell>(o.previous);
     }
     log_.pop_back();
   }
-  std::copy(savedRows_.begin(), savedRows_.end(), rows_.begin());
+  std::copy(savedLengths_.begin(), savedLengths_.end(), lengths_.begin());
+  std::copy(savedVisibleEnds_.begin(), savedVisibleEnds_.end(), visibleEnds_.begin());
   uniform_ = snapshot_.uniform;
   if (uniform_) {
     // Joins onto a uniform line log only what they smush: what else they wrote
     // was blank then.
     for (std::size_t r = 0; r < height_; ++r) {
       Cell* const cells = rowData(r);
-      std::fill(cells + rows_[r].visibleEnd, cells + rows_[r].length, Cell{U' '});
+      std::fill(cells + visibleEnds_[r], cells + lengths_[r], Cell{U' '});
     }
   }
   longest_ = 0;
-  for (const RowState& row : rows_) longest_ = std::max(longest_, row.length);
-  refreshReach();
+  for (std::size_t r = 0; r < height_; ++r) longest_ = std::max(longest_, lengths_[r]);
   previousWidth_ = snapshot_.previousWidth;
   hasSnapshot_ = false;
   input_.resize(characters);
@@ -590,8 +663,8 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
 
 template <typename Cell>
 void LineBuilder<Cell>::clear() {
-  std::fill(rows_.begin(), rows_.end(), RowState{0, 0});
-  refreshReach();
+  std::fill(lengths_.begin(), lengths_.end(), 0);
+  std::fill(visibleEnds_.begin(), visibleEnds_.end(), 0);
   longest_ = 0;
   uniform_ = true;
   input_.clear();

@@ -61,7 +61,7 @@ class LineBuilder {
   bool tryJoin(const FigFont& font, const Glyph* glyph, char32_t input, std::size_t limit);
 
   // The line's width as FIGlet 2.2.5 measures it: its first row.
-  std::size_t width() const noexcept { return rows_.front().length; }
+  std::size_t width() const noexcept { return lengths_.front(); }
   // Its longest row, which is what it holds in memory: a font's glyph rows may
   // differ in length, and only row 0 decides the width.
   std::size_t longest() const noexcept { return longest_; }
@@ -78,13 +78,13 @@ class LineBuilder {
   // the row then no longer joins glyphs the way it did).
   void blankHardblanks(std::size_t r, char32_t hardblank) noexcept {
     if constexpr (sizeof(Cell) == 1) {
-      banner::blankHardblanks(cells_.data() + r * stride_, rows_[r].length, hardblank);
+      banner::blankHardblanks(cells_.data() + r * stride_, lengths_[r], hardblank);
     }
   }
 
   // Row `r`, mirrored when printing right to left.
   std::basic_string_view<Cell> row(std::size_t r) const noexcept {
-    return std::basic_string_view<Cell>(cells_.data() + r * stride_, rows_[r].length);
+    return std::basic_string_view<Cell>(cells_.data() + r * stride_, lengths_[r]);
   }
 
  private:
@@ -99,10 +99,6 @@ class LineBuilder {
     return std::size_t{longest_} + glyphLongest_ - std::min<std::size_t>(overlap, glyphLongest_);
   }
 
-  struct RowState {
-    std::uint32_t length;
-    std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
-  };
   // A row of the glyph being joined (mirrored if need be), with its blank ends:
   // `leading` on the side that joins the line, `trailing` on the other.
   struct GlyphRow {
@@ -119,7 +115,7 @@ class LineBuilder {
   };
   static constexpr char32_t kInserted = 0xFFFFFFFE;
   // The line before its character number `characters` joined; its rows' states are
-  // savedRows_.
+  // savedLengths_ and savedVisibleEnds_.
   struct Snapshot {
     std::size_t characters;
     std::size_t previousWidth;
@@ -147,8 +143,6 @@ class LineBuilder {
   std::size_t measure();
   template <bool kRightToLeft>
   void place(std::size_t overlap, bool logging);
-  // Sets reach_ from rows_.
-  void refreshReach() noexcept;
   // Points the general loops at the rows of `glyph`, the one being joined.
   void setUpGlyphRows(const FigFont& font, const Glyph* glyph);
   struct Touch;
@@ -177,8 +171,9 @@ class LineBuilder {
     char32_t first;            // its first visible character, kEnd when none
   };
   struct PreparedGlyph {
-    std::uint32_t firstRow;  // into preparedRows_
-    std::uint32_t width;     // of every row
+    std::uint32_t firstRow;   // into preparedRows_
+    std::uint32_t firstLane;  // into preparedEdges_ and preparedEnds_
+    std::uint32_t width;      // of every row
   };
   // The glyph prepared, or nullptr when its rows differ in length.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
@@ -210,16 +205,16 @@ class LineBuilder {
   bool undoable_;
 
   // The rows, `stride_` characters apart in one buffer, so that joining a glyph
-  // touches no allocator; rows_ says how much of each is used.
+  // touches no allocator; lengths_ says how much of each is used.
   std::vector<Cell> cells_;
   std::size_t stride_ = 0;
-  std::size_t height_;  // rows_.size(), which joins read often
-  std::vector<RowState> rows_;
-  // Per row, where measure counts the line's visible part to: its visible end, or
-  // with nothing visible, 1 left to right and 0 right to left (FIGlet 2.2.5's
-  // reading). Apart from rows_, so that measuring a prepared glyph runs many rows
-  // per instruction.
-  std::vector<std::int32_t> reach_;
+  std::size_t height_;
+  // Per row, in arrays of their own padded to whole groups of lanes (see
+  // int_lanes.h), so that a prepared glyph is measured and placed several rows at
+  // a time: the length, and one past the last visible character (0 when none).
+  // A padding row has no visible end, and only a prepared glyph gives it a length.
+  std::vector<std::uint32_t> lengths_;
+  std::vector<std::int32_t> visibleEnds_;
   // Bounds on the longest row of the line (it only shrinks on a wrap) and of the
   // glyph being joined: their sum is the room a join needs.
   std::uint32_t longest_ = 0;
@@ -274,7 +269,11 @@ class LineBuilder {
   std::vector<std::int32_t> preparedIndex_;  // per glyph of the font: into prepared_, or -1
   std::vector<PreparedGlyph> prepared_;
   std::vector<PreparedRow> preparedRows_;
-  std::vector<std::int32_t> preparedEdges_;  // each prepared row's edge, apart for measure
+  // Per prepared glyph, padded like visibleEnds_: each row's edge as measuring
+  // counts it, and its visible end as placing adds it to the line (far below any
+  // column for a blank row, and for the padding).
+  std::vector<std::int32_t> preparedEdges_;
+  std::vector<std::int32_t> preparedEnds_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
   // preparedIndex_ for a glyph laid out the general way: rows of several lengths,
@@ -288,7 +287,8 @@ class LineBuilder {
   std::vector<char32_t> input_;  // a vector, whose push_back takes fewer instructions
   bool hasSnapshot_ = false;
   Snapshot snapshot_{0, 0, true};
-  std::vector<RowState> savedRows_;
+  std::vector<std::uint32_t> savedLengths_;
+  std::vector<std::int32_t> savedVisibleEnds_;
   std::vector<Overwrite> log_;
 };
 
