@@ -83,7 +83,9 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0),
       noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}),
-      touches_(height) {}
+      touches_(height),
+      savedLengths_(lanes::padded(height), 0),
+      savedVisibleEnds_(lanes::padded(height), 0) {}
 
 template <typename Cell>
 template <bool kRightToLeft>
@@ -426,19 +428,26 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
       std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
   const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
   Cell* const lineCells = cells_.data();
+  // From the glyph's first visible character, or its end: `from` is at most its
+  // width, and the copy at most reaches the row's new end plus the room past it.
   // The rows of a glyph no wider than the room past a row's end are copied in one
-  // fixed-size move each, without asking how much.
-  const bool short_ = sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>;
-  for (std::size_t r = 0; r < height_; ++r) {
-    const PreparedRow g = glyphRows[r];
-    // From the glyph's first visible character, or its end: `from` is at most its
-    // width, and the copy at most reaches the row's new end plus the room past it.
-    const std::size_t from = std::min<std::size_t>(g.leading, overlap);
-    Cell* const to = lineCells + r * stride + (base + static_cast<std::ptrdiff_t>(from));
-    if (short_) {
-      std::memcpy(to, g.cells + from, kRowSlack<Cell> * sizeof(Cell));
-    } else {
-      copyRow(to, g.cells + from, g.size - from);
+  // fixed-size move each, without asking how much. (Copies of bytes may alias
+  // anything: the loops read no member.)
+  const std::size_t height = height_;
+  std::ptrdiff_t rowStart = base;
+  if (sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>) {
+    for (std::size_t r = 0; r < height; ++r, rowStart += static_cast<std::ptrdiff_t>(stride)) {
+      const PreparedRow& g = glyphRows[r];
+      const std::size_t from = std::min<std::size_t>(g.leading, overlap);
+      std::memcpy(lineCells + (rowStart + static_cast<std::ptrdiff_t>(from)), g.cells + from,
+                  kRowSlack<Cell> * sizeof(Cell));
+    }
+  } else {
+    for (std::size_t r = 0; r < height; ++r, rowStart += static_cast<std::ptrdiff_t>(stride)) {
+      const PreparedRow& g = glyphRows[r];
+      const std::size_t from = std::min<std::size_t>(g.leading, overlap);
+      copyRow(lineCells + (rowStart + static_cast<std::ptrdiff_t>(from)), g.cells + from,
+              g.size - from);
     }
   }
   // A row's visible end moves to the glyph's where the glyph row has visible
@@ -476,8 +485,8 @@ bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
   if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
     snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
     hasSnapshot_ = true;
-    savedLengths_.assign(lengths_.begin(), lengths_.end());
-    savedVisibleEnds_.assign(visibleEnds_.begin(), visibleEnds_.end());
+    std::copy(lengths_.begin(), lengths_.end(), savedLengths_.begin());
+    std::copy(visibleEnds_.begin(), visibleEnds_.end(), savedVisibleEnds_.begin());
     log_.clear();
   }
   // A row logs at most one entry per overlapped column and one insertion.
