@@ -74,14 +74,6 @@ class LineBuilder {
   bool truncateTo(std::size_t characters);
   void clear();
 
-  // Turns row `r`'s hardblanks into blanks, as it goes out (a line of bytes only;
-  // the row then no longer joins glyphs the way it did).
-  void blankHardblanks(std::size_t r, char32_t hardblank) noexcept {
-    if constexpr (sizeof(Cell) == 1) {
-      banner::blankHardblanks(cells_.data() + r * stride_, lengths_[r], hardblank);
-    }
-  }
-
   // Row `r`, mirrored when printing right to left.
   std::basic_string_view<Cell> row(std::size_t r) const noexcept {
     return std::basic_string_view<Cell>(cells_.data() + r * stride_, lengths_[r]);

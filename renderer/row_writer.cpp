@@ -1,6 +1,7 @@
 // Output rows as text: the hardblank becomes a blank only here, at the very end.
 #include "row_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "banner/figfont.h"
@@ -44,33 +45,48 @@ void endRow(RowSink sink) {
   if (sink.text) sink.text->push_back('\n');
 }
 
-}  // namespace
-
-void blankHardblanks(char8_t* row, std::size_t size, char32_t hardblank) noexcept {
-  if (hardblank >= 0x80) return;  // no byte of an ASCII row is such a hardblank
-  const auto hard = static_cast<char8_t>(hardblank);
-  // A whole number of chunks, so that the vectorised loop leaves no tail to be
-  // done a byte at a time.
-  const std::size_t chunked = (size + kBlankChunk - 1) / kBlankChunk * kBlankChunk;
-  for (std::size_t i = 0; i < chunked; ++i) {
-    const char8_t c = row[i];
-    row[i] = c == hard ? u8' ' : c;
+// Copies a row of `size` bytes, each hardblank a blank: 16 bytes at a time in
+// GCC's and Clang's vectors (SSE2 on x86-64, NEON on ARM), the last 16 ending at
+// the row's end, so that nothing is written past it; a row shorter than that, a
+// byte at a time. `to` may be `from`: turning a blank again leaves it a blank.
+void copyTurningHardblanks(char* to, const unsigned char* from, std::size_t size,
+                           unsigned char hardblank) noexcept {
+  using Chunk = std::int8_t __attribute__((vector_size(16)));
+  constexpr std::size_t kChunk = sizeof(Chunk);
+  if (size < kChunk) {
+    for (std::size_t i = 0; i < size; ++i) {
+      to[i] = static_cast<char>(from[i] == hardblank ? ' ' : from[i]);
+    }
+    return;
   }
+  Chunk hard;
+  std::memset(&hard, hardblank, sizeof hard);
+  Chunk flip;  // hardblank ^ flip is a blank
+  std::memset(&flip, hardblank ^ ' ', sizeof flip);
+  const auto copyChunk = [&](std::size_t at) noexcept {
+    Chunk c;
+    std::memcpy(&c, from + at, kChunk);
+    c ^= (c == hard) & flip;  // a comparison's lanes are all ones where it holds
+    std::memcpy(to + at, &c, kChunk);
+  };
+  for (std::size_t at = 0; at + kChunk < size; at += kChunk) copyChunk(at);
+  copyChunk(size - kChunk);
 }
 
-bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink,
-              bool blanked) {
+}  // namespace
+
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
-  if (blanked) {
-    const auto* const bytes = reinterpret_cast<const char*>(row.data());
-    if (sink.text) {
-      if (pad > 0) sink.text->append(pad, ' ');
-      sink.text->append(bytes, row.size()).push_back('\n');
-    } else if (pad == 0) {
-      sink.rows->emplace_back(bytes, row.size());
-    } else {
-      sink.rows->emplace_back(pad, ' ').append(bytes, row.size());
-    }
+  // No byte of an ASCII row is a hardblank beyond ASCII.
+  const auto hardblank =
+      static_cast<unsigned char>(style.hardblank < 0x80 ? style.hardblank : U' ');
+  // Bytes read as unsigned char, which may alias the line's char8_t and a string's char.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(row.data());
+  if (!sink.text && pad == 0) {
+    // A string made of the bytes, turned where it is.
+    std::string& out = sink.rows->emplace_back(reinterpret_cast<const char*>(bytes), row.size());
+    copyTurningHardblanks(out.data(), reinterpret_cast<const unsigned char*>(out.data()),
+                          out.size(), hardblank);
     return true;
   }
   std::string* out = sink.text;
@@ -83,14 +99,7 @@ bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, Ro
   } else {
     out = &sink.rows->emplace_back(pad + row.size(), ' ');
   }
-  // Without an early exit, this copies many bytes per instruction, each
-  // hardblank a blank (no byte of an ASCII row is a hardblank beyond ASCII).
-  const char8_t hardblank = style.hardblank < 0x80 ? static_cast<char8_t>(style.hardblank) : u8' ';
-  char* const text = out->data() + start + pad;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const char8_t c = row[i];
-    text[i] = static_cast<char>(c == hardblank ? u8' ' : c);
-  }
+  copyTurningHardblanks(out->data() + start + pad, bytes, row.size(), hardblank);
   return true;
 }
 

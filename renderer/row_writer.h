@@ -23,15 +23,7 @@ struct RowSink {
 // Appends `pad` blanks and `row` to `sink` as one row of text, unless the row is
 // blank and blank rows are dropped. Returns whether a row was appended. A row of
 // bytes is ASCII and copied as it is; a row of characters is encoded.
-// `blanked`: the row's hardblanks are blanks already (see blankHardblanks).
-bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink,
-              bool blanked = false);
+bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink);
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, RowSink sink);
-
-// Turns the hardblanks of `row` (`size` bytes) into blanks in place, in whole
-// chunks of kBlankChunk: the row must have room for that many bytes past its end,
-// which it may hold anything in after.
-inline constexpr std::size_t kBlankChunk = 16;
-void blankHardblanks(char8_t* row, std::size_t size, char32_t hardblank) noexcept;
 
 }  // namespace banner

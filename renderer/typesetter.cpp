@@ -182,7 +182,7 @@ struct Engine {
 
   // One row as FIGlet prints it: cut to the width, then justified. At full height
   // it goes straight out; otherwise it waits in `block` for the stacker.
-  void emitRow(std::basic_string_view<Cell> row, bool keepEnd, bool blanked = false) {
+  void emitRow(std::basic_string_view<Cell> row, bool keepEnd) {
     std::size_t pad = 0;
     if (limited && width > 1) {
       if (row.size() > width - 1) {
@@ -193,13 +193,7 @@ struct Engine {
       if (justification == Justification::kRight) pad = room - 1;
     }
     if (fullHeight) {
-      bool written = false;
-      if constexpr (sizeof(Cell) == 1) {
-        written = writeRow(pad, row, style, out, blanked);
-      } else {
-        written = writeRow(pad, row, style, out);
-      }
-      if (written) ++delivered;
+      if (writeRow(pad, row, style, out)) ++delivered;
       return;
     }
     std::u32string& stackedRow = block.emplace_back(pad, U' ');
@@ -226,10 +220,6 @@ struct Engine {
       if (rightToLeft) {
         turned.assign(row.rbegin(), row.rend());
         emitRow(turned, false);
-      } else if constexpr (sizeof(Cell) == 1) {
-        // Straight out: blanked where the line is, which has room past each row.
-        if (fullHeight) line.blankHardblanks(r, font->header.hardblank);
-        emitRow(row, false, fullHeight);
       } else {
         emitRow(row, false);
       }
