@@ -85,7 +85,8 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}),
       touches_(height),
       savedLengths_(lanes::padded(height), 0),
-      savedVisibleEnds_(lanes::padded(height), 0) {}
+      savedVisibleEnds_(lanes::padded(height), 0),
+      savedLastVisible_(height) {}
 
 template <typename Cell>
 template <bool kRightToLeft>
@@ -147,7 +148,8 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
   }
   const Cell* const cells = fontCells<Cell>(font);
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()),
-                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length};
+                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length,
+                             static_cast<std::uint32_t>(prepared_.size())};
   // Right to left, the rows are mirrored into a block of their own, which stays
   // where it is as more glyphs are prepared.
   const std::size_t mirroredStride = spans[0].length + kRowSlack<Cell>;
@@ -206,8 +208,15 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
                                         std::size_t limit) {
   glyphWidth_ = prepared.width;
   touching_ = 0;
-  const std::size_t overlap =
-      settings_.mode == AxisMode::kFullSize ? 0 : measurePrepared<kRightToLeft>(prepared);
+  const bool memo = memoFor(prepared);
+  const std::uint32_t from = edgeState_;
+  const JoinMemo::Join* const known = memo ? joinMemo_.find(from, prepared.number) : nullptr;
+  std::size_t overlap = 0;
+  if (known) {
+    overlap = known->overlap;
+  } else if (settings_.mode != AxisMode::kFullSize) {
+    overlap = measurePrepared<kRightToLeft>(prepared);
+  }
   const std::size_t width = prepared.width;
   const std::size_t needed = std::size_t{longest_} + width - std::min(overlap, width);
   if (needed > limit) return false;
@@ -217,12 +226,91 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
     join(overlap, input);
     return true;
   }
-  const bool logging = prepareToLog(overlap, input);
+  // Nothing is logged: the line is uniform (see truncateTo).
+  saveBeforeBlank(input);
   input_.push_back(input);
   ensureStride(needed + kRowSlack<Cell>);
-  placePrepared<kRightToLeft>(prepared, overlap, logging);
+  if (known) touchesFrom(*known);
+  placePrepared<kRightToLeft>(prepared, overlap);
   previousWidth_ = width;
+  if (known) {
+    edgeState_ = known->next;
+  } else if (memo) {
+    rememberJoin(prepared, from, overlap);
+  }
   return true;
+}
+
+template <typename Cell>
+bool LineBuilder<Cell>::memoFor(const PreparedGlyph& prepared) noexcept {
+  if (sizeof(Cell) != 1 || height_ > JoinMemo::kMostRows ||
+      prepared.width > JoinMemo::kWidestGlyph || settings_.mode == AxisMode::kFullSize) {
+    edgeState_ = JoinMemo::kNoState;
+    return false;
+  }
+  if (preparedJoins_ < kJoinsBeforeMemo) {
+    ++preparedJoins_;
+    return false;
+  }
+  if (edgeState_ == JoinMemo::kNoState) {
+    edgeState_ = joinMemo_.stateFor(rightToLeft_ ? edgeKey<true>() : edgeKey<false>());
+  }
+  return edgeState_ != JoinMemo::kNoState;
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+JoinMemo::EdgeKey LineBuilder<Cell>::edgeKey() const noexcept {
+  // As measuring reads the line: a row with nothing visible reaches 1 left to
+  // right, 0 right to left.
+  const std::int32_t blankReach = kRightToLeft ? 0 : 1;
+  const auto lineWidth = static_cast<std::int32_t>(width());
+  JoinMemo::EdgeKey key{0, 0, previousWidth_ < 2 ? 1u << 8 : 0u};
+  for (std::size_t r = 0; r < height_; ++r) {
+    const std::int32_t end = visibleEnds_[r];
+    const std::int32_t back = lineWidth - (end > 0 ? end : blankReach) + 1;
+    const unsigned shift = 8 * static_cast<unsigned>(r);
+    if (back >= static_cast<std::int32_t>(JoinMemo::kFar)) {
+      key.distances |= std::uint64_t{JoinMemo::kFar} << shift;
+      continue;
+    }
+    key.distances |= static_cast<std::uint64_t>(back) << shift;
+    if (end > 0) {
+      const auto character = static_cast<std::uint64_t>(
+          cells_[r * stride_ + static_cast<std::size_t>(end - 1)] & 0xFF);
+      key.characters |= character << shift;
+    } else {
+      key.flags |= 1u << r;
+    }
+  }
+  return key;
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::touchesFrom(const JoinMemo::Join& join) noexcept {
+  touching_ = 0;
+  for (std::uint32_t rows = join.touchedRows; rows != 0; rows &= rows - 1) {
+    const auto r = static_cast<std::uint32_t>(std::countr_zero(rows));
+    const auto column = static_cast<std::uint32_t>(visibleEnds_[r] - 1);
+    touches_[touching_++] =
+        Touch{r, column, static_cast<char32_t>((join.merged >> (8 * r)) & 0xFF)};
+  }
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::rememberJoin(const PreparedGlyph& prepared, std::uint32_t from,
+                                     std::size_t overlap) {
+  JoinMemo::Join join;
+  join.overlap = static_cast<std::uint32_t>(overlap);
+  for (std::size_t i = 0; i < touching_; ++i) {
+    const Touch& t = touches_[i];
+    join.touchedRows |= 1u << t.row;
+    // A line of bytes: the smushed character is one of its bytes, or "|", "Y" or "X".
+    join.merged |= static_cast<std::uint64_t>(t.merged & 0xFF) << (8 * t.row);
+  }
+  edgeState_ = joinMemo_.stateFor(rightToLeft_ ? edgeKey<true>() : edgeKey<false>());
+  join.next = edgeState_;
+  if (edgeState_ != JoinMemo::kNoState) joinMemo_.remember(from, prepared.number, join);
 }
 
 template <typename Cell>
@@ -316,7 +404,7 @@ template <bool kRightToLeft>
   }
   const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
   const char32_t merged = pair<kRightToLeft>(lineChar, glyphChar);
-  touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, lineChar, merged};
+  touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, merged};
   return merged != smush::kNoSmush;
 }
 
@@ -415,8 +503,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
 
 template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
-                                      bool logging) {
+void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap) {
   // The rows all have the glyph's width, so the line's rows keep one length. The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
@@ -464,7 +551,7 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
     lanes::store(lengths + i, lengthLanes);
   }
   longest_ = std::max(longest_, length);
-  applyTouches(logging);
+  applyTouches();
 }
 
 template <typename Cell>
@@ -480,15 +567,26 @@ void LineBuilder<Cell>::growStride(std::size_t needed) {
 }
 
 template <typename Cell>
-bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
+void LineBuilder<Cell>::saveBeforeBlank(char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
-  if (undoable_ && input == U' ' && !input_.empty() && input_.back() != U' ') {
-    snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
-    hasSnapshot_ = true;
-    std::copy(lengths_.begin(), lengths_.end(), savedLengths_.begin());
-    std::copy(visibleEnds_.begin(), visibleEnds_.end(), savedVisibleEnds_.begin());
-    log_.clear();
+  if (!undoable_ || input != U' ' || input_.empty() || input_.back() == U' ') return;
+  snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_, edgeState_};
+  hasSnapshot_ = true;
+  std::copy(lengths_.begin(), lengths_.end(), savedLengths_.begin());
+  std::copy(visibleEnds_.begin(), visibleEnds_.end(), savedVisibleEnds_.begin());
+  if (uniform_) {
+    for (std::size_t r = 0; r < height_; ++r) {
+      const std::int32_t end = visibleEnds_[r];
+      savedLastVisible_[r] =
+          end > 0 ? cells_[r * stride_ + static_cast<std::size_t>(end - 1)] : Cell{};
+    }
   }
+  log_.clear();
+}
+
+template <typename Cell>
+bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
+  saveBeforeBlank(input);
   // A row logs at most one entry per overlapped column and one insertion.
   if (hasSnapshot_ && log_.size() + height_ * (overlap + 1) > kMaxUndoEntries) {
     dropSnapshot();
@@ -499,6 +597,7 @@ bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
 template <typename Cell>
 void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
   const bool logging = prepareToLog(overlap, input);
+  edgeState_ = JoinMemo::kNoState;
   input_.push_back(input);
   if (rightToLeft_) {
     place<true>(overlap, logging);
@@ -620,13 +719,10 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
 }
 
 template <typename Cell>
-[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches(bool logging) {
+[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches() noexcept {
   Cell* const lineCells = cells_.data();
   for (std::size_t i = 0; i < touching_; ++i) {
     const Touch& t = touches_[i];
-    if (logging && t.merged != t.previous) {
-      log_.push_back(Overwrite{t.row, t.column, t.previous});
-    }
     // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
     lineCells[t.row * stride_ + t.column] = static_cast<Cell>(t.merged);
   }
@@ -655,16 +751,19 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
   std::copy(savedVisibleEnds_.begin(), savedVisibleEnds_.end(), visibleEnds_.begin());
   uniform_ = snapshot_.uniform;
   if (uniform_) {
-    // Joins onto a uniform line log only what they smush: what else they wrote
-    // was blank then.
+    // What joins onto a uniform line wrote was blank then, but for a row's last
+    // visible character, which a smushed one may have taken the place of.
     for (std::size_t r = 0; r < height_; ++r) {
       Cell* const cells = rowData(r);
-      std::fill(cells + visibleEnds_[r], cells + lengths_[r], Cell{U' '});
+      const std::int32_t end = visibleEnds_[r];
+      std::fill(cells + end, cells + lengths_[r], Cell{U' '});
+      if (end > 0) cells[end - 1] = savedLastVisible_[r];
     }
   }
   longest_ = 0;
   for (std::size_t r = 0; r < height_; ++r) longest_ = std::max(longest_, lengths_[r]);
   previousWidth_ = snapshot_.previousWidth;
+  edgeState_ = snapshot_.edgeState;
   hasSnapshot_ = false;
   input_.resize(characters);
   return true;
@@ -676,6 +775,7 @@ void LineBuilder<Cell>::clear() {
   std::fill(visibleEnds_.begin(), visibleEnds_.end(), 0);
   longest_ = 0;
   uniform_ = true;
+  edgeState_ = JoinMemo::kNoState;
   input_.clear();
   dropSnapshot();
 }

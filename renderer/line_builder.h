@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "join_memo.h"
 #include "row_writer.h"
 #include "smush.h"
 
@@ -112,6 +113,7 @@ class LineBuilder {
     std::size_t characters;
     std::size_t previousWidth;
     bool uniform;
+    std::uint32_t edgeState;
   };
   // The most overwrites logged for one snapshot (12 bytes each). A real font logs
   // a few per row for each glyph of a word; a hostile one (glyphs that smush away
@@ -150,7 +152,7 @@ class LineBuilder {
   // smushes; keeps the pairs to write only when the glyph moves that far.
   std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t touching) noexcept;
   // Writes the smushed characters measuring found.
-  [[gnu::always_inline]] inline void applyTouches(bool logging);
+  [[gnu::always_inline]] inline void applyTouches() noexcept;
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -166,6 +168,7 @@ class LineBuilder {
     std::uint32_t firstRow;   // into preparedRows_
     std::uint32_t firstLane;  // into preparedEdges_ and preparedEnds_
     std::uint32_t width;      // of every row
+    std::uint32_t number;     // into prepared_, which names it to the join memo
   };
   // The glyph prepared, or nullptr when its rows differ in length.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
@@ -173,13 +176,24 @@ class LineBuilder {
   template <bool kRightToLeft>
   [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
   template <bool kRightToLeft>
-  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
-                                                   bool logging);
+  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap);
   template <bool kRightToLeft>
   bool tryJoinPrepared(const FigFont& font, const Glyph& glyph, const PreparedGlyph& prepared,
                        char32_t input, std::size_t limit);
-  // Saves the line before a blank that ends a word, and tells whether what the
-  // join overwrites is to be logged.
+  // The line's edge as the join memo knows it (a line of bytes of at most
+  // JoinMemo::kMostRows rows).
+  template <bool kRightToLeft>
+  JoinMemo::EdgeKey edgeKey() const noexcept;
+  // Whether joining `prepared` goes by the join memo, and the state it starts from.
+  bool memoFor(const PreparedGlyph& prepared) noexcept;
+  // Sets touches_ from a join read back from the memo.
+  void touchesFrom(const JoinMemo::Join& join) noexcept;
+  // What the join just measured and placed leaves for the memo to remember.
+  void rememberJoin(const PreparedGlyph& prepared, std::uint32_t from, std::size_t overlap);
+  // Saves the line before `input` if it is a blank that ends a word.
+  [[gnu::always_inline]] inline void saveBeforeBlank(char32_t input);
+  // saveBeforeBlank, and tells whether what a join the general way overwrites is
+  // to be logged.
   [[gnu::always_inline]] inline bool prepareToLog(std::size_t overlap, char32_t input);
   // Makes every row able to hold `needed` characters.
   void ensureStride(std::size_t needed) {
@@ -245,7 +259,6 @@ class LineBuilder {
   struct Touch {
     std::uint32_t row;
     std::uint32_t column;
-    char32_t previous;
     char32_t merged;
   };
   std::vector<Touch> touches_;
@@ -276,11 +289,21 @@ class LineBuilder {
   // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
   static constexpr std::size_t kMostPreparedRows = 64;
 
+  // Lines of bytes of at most JoinMemo::kMostRows rows remember their joins, once
+  // the builder has made enough of them for the tables to pay (a short banner
+  // does not): edgeState_ is the state of the line's edge, or kNoState when not
+  // known (after a join laid out the general way, say).
+  static constexpr std::size_t kJoinsBeforeMemo = 256;
+  std::size_t preparedJoins_ = 0;
+  JoinMemo joinMemo_;
+  std::uint32_t edgeState_ = JoinMemo::kNoState;
+
   std::vector<char32_t> input_;  // a vector, whose push_back takes fewer instructions
   bool hasSnapshot_ = false;
-  Snapshot snapshot_{0, 0, true};
+  Snapshot snapshot_{0, 0, true, JoinMemo::kNoState};
   std::vector<std::uint32_t> savedLengths_;
   std::vector<std::int32_t> savedVisibleEnds_;
+  std::vector<Cell> savedLastVisible_;  // a uniform line's, per row
   std::vector<Overwrite> log_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -498,6 +499,33 @@ TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
       for (const std::string& row : rows) joined += row + "\n";
       EXPECT_EQ(renderText(kPathText, font, options[i]).value(), joined)
           << "font " << name << ", options #" << i;
+    }
+  }
+}
+
+// Past a few hundred joins, a line of bytes remembers how glyphs joined an edge
+// like its own and reads that back; the character engine measures every join.
+// Texts that repeat (joins read back) and that do not (new edges all along).
+TEST(RenderBuiltIn, RememberedJoinsAgreeWithMeasuredOnesForEveryFont) {
+  std::u32string repeated;
+  for (int i = 0; i < 8; ++i) repeated.append(kPathText).append(U" ");
+  std::u32string scattered;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 700; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint32_t pick = (seed >> 16) % 100;
+    scattered += pick < 15 ? U' ' : pick < 17 ? U'\n' : static_cast<char32_t>(U'!' + pick % 94);
+  }
+  const std::vector<RenderOptions> options = pathOptions();
+  for (const std::string_view name : builtinFontNames()) {
+    const FigFont font = builtinFigFont(name).value();
+    FigFont wide = font;
+    wide.asciiCells.clear();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      for (const std::u32string& text : {repeated, scattered}) {
+        EXPECT_EQ(render(text, font, options[i]).value(), render(text, wide, options[i]).value())
+            << "font " << name << ", options #" << i << ", text of " << text.size();
+      }
     }
   }
 }
