@@ -52,6 +52,22 @@ void renderBoth(std::string_view text, const banner::FigFont& font,
   require(rendered.ok() && *rendered == joined);
 }
 
+// A font kept as bytes gives the rows it gives kept as characters, on a text long
+// enough for the byte engine to remember joins and read them back.
+void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptions options) {
+  // (Wrapped, so that a hostile font's rows stay short: this runs for every input.)
+  if (font.asciiCells.empty()) return;
+  banner::FigFont wide = font;
+  wide.asciiCells.clear();
+  std::string text;
+  while (text.size() < 320) text += "Hi there, fuzz! ab cd _|/\\ ";
+  options.width = 30;
+  const banner::Result<std::vector<std::string>> bytes = banner::render(text, font, options);
+  const banner::Result<std::vector<std::string>> chars = banner::render(text, wide, options);
+  require(bytes.ok() == chars.ok());
+  if (bytes.ok()) require(*bytes == *chars);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.vertical = banner::VerticalLayout::kCustomRules;
   options.verticalRules = 31;
   renderBoth("ab cd\n_|", *font, options);
+  renderAsBytesAndCharacters(*font, banner::RenderOptions{});
   return 0;
 }
