@@ -230,8 +230,7 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
   saveBeforeBlank(input);
   input_.push_back(input);
   ensureStride(needed + kRowSlack<Cell>);
-  if (known) touchesFrom(*known);
-  placePrepared<kRightToLeft>(prepared, overlap);
+  placePrepared<kRightToLeft>(prepared, overlap, known);
   previousWidth_ = width;
   if (known) {
     edgeState_ = known->next;
@@ -284,17 +283,6 @@ JoinMemo::EdgeKey LineBuilder<Cell>::edgeKey() const noexcept {
     }
   }
   return key;
-}
-
-template <typename Cell>
-void LineBuilder<Cell>::touchesFrom(const JoinMemo::Join& join) noexcept {
-  touching_ = 0;
-  for (std::uint32_t rows = join.touchedRows; rows != 0; rows &= rows - 1) {
-    const auto r = static_cast<std::uint32_t>(std::countr_zero(rows));
-    const auto column = static_cast<std::uint32_t>(visibleEnds_[r] - 1);
-    touches_[touching_++] =
-        Touch{r, column, static_cast<char32_t>((join.merged >> (8 * r)) & 0xFF)};
-  }
 }
 
 template <typename Cell>
@@ -503,7 +491,8 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
 
 template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap) {
+void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
+                                      const JoinMemo::Join* known) {
   // The rows all have the glyph's width, so the line's rows keep one length. The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
@@ -537,8 +526,14 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
               g.size - from);
     }
   }
-  // A row's visible end moves to the glyph's where the glyph row has visible
-  // characters: they land at or past the line's last one.
+  // The smushed characters, at the line's last visible ones; then a row's
+  // visible end moves to the glyph's where the glyph row has visible characters:
+  // they land at or past the line's last one.
+  if (known) {
+    applyTouches(*known);
+  } else {
+    applyTouches();
+  }
   const std::size_t lanes = visibleEnds_.size();
   const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
   std::int32_t* const ends = visibleEnds_.data();
@@ -551,7 +546,6 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
     lanes::store(lengths + i, lengthLanes);
   }
   longest_ = std::max(longest_, length);
-  applyTouches();
 }
 
 template <typename Cell>
@@ -725,6 +719,17 @@ template <typename Cell>
     const Touch& t = touches_[i];
     // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
     lineCells[t.row * stride_ + t.column] = static_cast<Cell>(t.merged);
+  }
+}
+
+template <typename Cell>
+[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches(
+    const JoinMemo::Join& known) noexcept {
+  Cell* const lineCells = cells_.data();
+  for (std::uint32_t rows = known.touchedRows; rows != 0; rows &= rows - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(rows));
+    const auto column = static_cast<std::size_t>(visibleEnds_[r] - 1);
+    lineCells[r * stride_ + column] = static_cast<Cell>((known.merged >> (8 * r)) & 0xFF);
   }
 }
 

@@ -153,6 +153,9 @@ class LineBuilder {
   std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t touching) noexcept;
   // Writes the smushed characters measuring found.
   [[gnu::always_inline]] inline void applyTouches() noexcept;
+  // Writes the smushed characters of a join read back from the memo, at the
+  // rows' visible ends before the join.
+  [[gnu::always_inline]] inline void applyTouches(const JoinMemo::Join& known) noexcept;
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -176,7 +179,9 @@ class LineBuilder {
   template <bool kRightToLeft>
   [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
   template <bool kRightToLeft>
-  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap);
+  // `known`: the join read back from the memo, or nullptr when measured.
+  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
+                                                   const JoinMemo::Join* known);
   template <bool kRightToLeft>
   bool tryJoinPrepared(const FigFont& font, const Glyph& glyph, const PreparedGlyph& prepared,
                        char32_t input, std::size_t limit);
@@ -186,8 +191,6 @@ class LineBuilder {
   JoinMemo::EdgeKey edgeKey() const noexcept;
   // Whether joining `prepared` goes by the join memo, and the state it starts from.
   bool memoFor(const PreparedGlyph& prepared) noexcept;
-  // Sets touches_ from a join read back from the memo.
-  void touchesFrom(const JoinMemo::Join& join) noexcept;
   // What the join just measured and placed leaves for the memo to remember.
   void rememberJoin(const PreparedGlyph& prepared, std::uint32_t from, std::size_t overlap);
   // Saves the line before `input` if it is a blank that ends a word.
