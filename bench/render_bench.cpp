@@ -1,13 +1,19 @@
 // Benchmarks of the layout engine: growth with the text's length, and one greeting-sized render.
-//   render_bench [--write-text=<file> | --render-once | --render-text-once]
-//                [Google Benchmark options]
+//   render_bench [--write-text=<file> | --render-once | --render-text-once[=varied] |
+//                 --time-calls=<n>] [Google Benchmark options]
 // --write-text writes the 10,000-character text of the wrapped benchmark, so that
 // bench/figlet_compare.sh can time FIGlet 2.2.5 on the very same text; --render-once
-// and --render-text-once render it once (as rows, as one text), for counting the
-// render's instructions under callgrind.
+// and --render-text-once render it once (as rows, as one text; "varied": the text of
+// words that seldom repeat), for counting the render's instructions under callgrind;
+// --time-calls renders it n times each way and prints the fastest call and the median
+// call of each, in nanoseconds: "render <best> <median> renderText <best> <median>".
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +29,30 @@ std::string benchText(std::size_t length) {
   std::string text;
   text.reserve(length);
   while (text.size() < length) text += kSentence;
+  text.resize(length);
+  return text;
+}
+
+// Words that seldom repeat: lengths of 1 to 9 letters drawn from a fixed
+// pseudo-random sequence, letters weighted roughly as in English, single blanks.
+std::string variedText(std::size_t length) {
+  static constexpr std::string_view kLetters =
+      "eeeeeeeeeeeettttttttaaaaaaaaoooooooiiiiiiinnnnnnnssssssrrrrrrhhhhhllllddddcccuuummmff"
+      "ppggwwyybvkxjqz";
+  std::uint32_t seed = 20261220;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  std::string text;
+  text.reserve(length + 10);
+  while (text.size() < length) {
+    const std::uint32_t letters = 1 + next(9);
+    for (std::uint32_t i = 0; i < letters; ++i) {
+      text += kLetters[next(static_cast<std::uint32_t>(kLetters.size()))];
+    }
+    text += ' ';
+  }
   text.resize(length);
   return text;
 }
@@ -63,6 +93,18 @@ void BM_RenderTextWrappedAt80(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextWrappedAt80)->Arg(10000);
 
+// The same on words that seldom repeat: fewer joins the engine has met before.
+void BM_RenderTextVariedWrappedAt80(benchmark::State& state) {
+  const std::string text = variedText(static_cast<std::size_t>(state.range(0)));
+  banner::RenderOptions options;
+  options.width = 80;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(banner::renderText(text, standard(), options));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenderTextVariedWrappedAt80)->Arg(10000);
+
 void BM_RenderHelloWorldSmushed(benchmark::State& state) {
   const banner::FigFont& font = standard();
   for (auto _ : state) benchmark::DoNotOptimize(banner::render("Hello World", font));
@@ -73,6 +115,20 @@ void BM_ReadFigFontStandard(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(banner::builtinFigFont("standard"));
 }
 BENCHMARK(BM_ReadFigFontStandard);
+
+// The fastest and the median of `calls` calls of `render`, in nanoseconds.
+template <typename Render>
+std::pair<long long, long long> timeCalls(int calls, Render render) {
+  std::vector<long long> times;
+  for (int i = 0; i < calls; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(render());
+    const auto stop = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2]};
+}
 
 }  // namespace
 
@@ -95,10 +151,26 @@ int main(int argc, char** argv) {
       options.width = 80;
       return banner::render(benchText(10000), standard(), options).ok() ? 0 : 1;
     }
-    if (std::string_view(argv[i]) == "--render-text-once") {
+    if (std::string_view(argv[i]).starts_with("--render-text-once")) {
       banner::RenderOptions options;
       options.width = 80;
-      return banner::renderText(benchText(10000), standard(), options).ok() ? 0 : 1;
+      const std::string text = std::string_view(argv[i]) == "--render-text-once=varied"
+                                   ? variedText(10000)
+                                   : benchText(10000);
+      return banner::renderText(text, standard(), options).ok() ? 0 : 1;
+    }
+    constexpr std::string_view kTime = "--time-calls=";
+    if (std::string_view(argv[i]).starts_with(kTime)) {
+      const int calls = std::max(1, std::atoi(argv[i] + kTime.size()));
+      const std::string text = benchText(10000);
+      banner::RenderOptions options;
+      options.width = 80;
+      const auto rows = timeCalls(calls, [&] { return banner::render(text, standard(), options); });
+      const auto joined =
+          timeCalls(calls, [&] { return banner::renderText(text, standard(), options); });
+      std::printf("render %lld %lld renderText %lld %lld\n", rows.first, rows.second, joined.first,
+                  joined.second);
+      return 0;
     }
     args.push_back(argv[i]);
   }

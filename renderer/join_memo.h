@@ -21,7 +21,9 @@ class JoinMemo {
   // The most rows an edge describes: a byte each in a word.
   static constexpr std::size_t kMostRows = 8;
   // A row whose last visible character is this many columns back or more is out
-  // of reach of every glyph a memo remembers (one of at most kWidestGlyph columns).
+  // of reach of every glyph a memo remembers (one of at most kWidestGlyph columns);
+  // a line builder counts such rows from nearer still, past its font's widest
+  // glyph, and gives them this distance.
   static constexpr std::uint32_t kFar = 255;
   static constexpr std::uint32_t kWidestGlyph = kFar - 1;
   static constexpr std::uint32_t kNoState = UINT32_MAX;

@@ -125,6 +125,11 @@ inline auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph)
     preparedEdges_.clear();
     preparedEnds_.clear();
     mirroredBlocks_.clear();
+    // A row of the line is out of every glyph's reach once it is as far back as
+    // the font's widest glyph is wide.
+    std::uint32_t widest = 0;
+    for (const Glyph& g : font.glyphs) widest = std::max(widest, g.width);
+    farBack_ = std::min<std::uint32_t>(widest, JoinMemo::kWidestGlyph) + 1;
   }
   const Glyph* const glyphs = font.glyphs.data();
   if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
@@ -242,8 +247,8 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
 
 template <typename Cell>
 bool LineBuilder<Cell>::memoFor(const PreparedGlyph& prepared) noexcept {
-  if (sizeof(Cell) != 1 || height_ > JoinMemo::kMostRows ||
-      prepared.width > JoinMemo::kWidestGlyph || settings_.mode == AxisMode::kFullSize) {
+  if (sizeof(Cell) != 1 || height_ > JoinMemo::kMostRows || prepared.width >= farBack_ ||
+      settings_.mode == AxisMode::kFullSize) {
     edgeState_ = JoinMemo::kNoState;
     return false;
   }
@@ -269,7 +274,7 @@ JoinMemo::EdgeKey LineBuilder<Cell>::edgeKey() const noexcept {
     const std::int32_t end = visibleEnds_[r];
     const std::int32_t back = lineWidth - (end > 0 ? end : blankReach) + 1;
     const unsigned shift = 8 * static_cast<unsigned>(r);
-    if (back >= static_cast<std::int32_t>(JoinMemo::kFar)) {
+    if (back >= static_cast<std::int32_t>(farBack_)) {
       key.distances |= std::uint64_t{JoinMemo::kFar} << shift;
       continue;
     }

@@ -300,6 +300,10 @@ class LineBuilder {
   std::size_t preparedJoins_ = 0;
   JoinMemo joinMemo_;
   std::uint32_t edgeState_ = JoinMemo::kNoState;
+  // Columns back from the line's end (plus one, as EdgeKey counts them) at which
+  // a row is out of reach of the font's glyphs: one more than the widest is wide,
+  // and the memo takes only glyphs narrower than this.
+  std::uint32_t farBack_ = JoinMemo::kFar;
 
   std::vector<char32_t> input_;  // a vector, whose push_back takes fewer instructions
   bool hasSnapshot_ = false;
