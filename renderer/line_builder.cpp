@@ -266,28 +266,33 @@ template <typename Cell>
 template <bool kRightToLeft>
 JoinMemo::EdgeKey LineBuilder<Cell>::edgeKey() const noexcept {
   // As measuring reads the line: a row with nothing visible reaches 1 left to
-  // right, 0 right to left.
+  // right, 0 right to left. (The key is put together in locals, not in place.)
   const std::int32_t blankReach = kRightToLeft ? 0 : 1;
   const auto lineWidth = static_cast<std::int32_t>(width());
-  JoinMemo::EdgeKey key{0, 0, previousWidth_ < 2 ? 1u << 8 : 0u};
+  const auto far = static_cast<std::int32_t>(farBack_);
+  const std::int32_t* const ends = visibleEnds_.data();
+  const Cell* const cells = cells_.data();
+  const std::size_t stride = stride_;
+  std::uint64_t distances = 0;
+  std::uint64_t characters = 0;
+  std::uint32_t flags = previousWidth_ < 2 ? 1u << 8 : 0u;
   for (std::size_t r = 0; r < height_; ++r) {
-    const std::int32_t end = visibleEnds_[r];
-    const std::int32_t back = lineWidth - (end > 0 ? end : blankReach) + 1;
+    const std::int32_t end = ends[r];
+    const std::int32_t back = lineWidth - std::max(end, blankReach) + 1;
     const unsigned shift = 8 * static_cast<unsigned>(r);
-    if (back >= static_cast<std::int32_t>(farBack_)) {
-      key.distances |= std::uint64_t{JoinMemo::kFar} << shift;
-      continue;
-    }
-    key.distances |= static_cast<std::uint64_t>(back) << shift;
-    if (end > 0) {
-      const auto character = static_cast<std::uint64_t>(
-          cells_[r * stride_ + static_cast<std::size_t>(end - 1)] & 0xFF);
-      key.characters |= character << shift;
+    if (back >= far) {
+      distances |= std::uint64_t{JoinMemo::kFar} << shift;
+    } else if (end > 0) {
+      distances |= static_cast<std::uint64_t>(back) << shift;
+      characters |=
+          static_cast<std::uint64_t>(cells[r * stride + static_cast<std::size_t>(end - 1)] & 0xFFu)
+          << shift;
     } else {
-      key.flags |= 1u << r;
+      distances |= static_cast<std::uint64_t>(back) << shift;
+      flags |= 1u << r;
     }
   }
-  return key;
+  return JoinMemo::EdgeKey{distances, characters, flags};
 }
 
 template <typename Cell>
