@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Times FIGlet 2.2.5's whole process on the 10,000-character text that render_bench
 # lays out wrapped at 80 columns in standard, smushed, and gives the ratio.
-#   bench/figlet_compare.sh <bench build folder> [runs]
+#   bench/figlet_compare.sh <bench build folder> [rounds]
+# The machine may be shared, and its load can change from one second to the next: so
+# each round times FIGlet and the library back to back (FIGlet's best of 5 runs, the
+# library's best of 5 calls, each way), and the ratio is taken per round. The
+# median of the rounds' ratios is the figure; the best of each side over all rounds
+# is shown as well.
 set -euo pipefail
 build=$1
-runs=${2:-31}
+rounds=${2:-15}
 bench="$build/bench/render_bench"
 peer=$(cat "$build/bench/figlet_peer.txt")
 fonts="$build/fonts"
@@ -17,39 +22,56 @@ trap 'rm -rf "$work"' EXIT
 "$bench" --write-text="$work/text"
 
 # FIGlet reads the text from standard input, as one line.
-times=()
-for ((i = 0; i < runs; i++)); do
-  start=$(date +%s%N)
-  "$peer" -d "$fonts" -f standard < "$work/text" > /dev/null
-  end=$(date +%s%N)
-  times+=($(( (end - start) / 1000 )))
-done
-figlet_us=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-figlet_best_us=$(printf '%s\n' "${times[@]}" | sort -n | head -n 1)
-
-# The median and the best of the benchmark's repetitions, in ns. On a shared machine
-# the best of each side is the steadier figure; both are shown.
-engine_ns() {
-  "$bench" --benchmark_filter="^$1/10000\$" --benchmark_format=csv \
-    --benchmark_repetitions=7 2>/dev/null |
-    awk -F, -v name="\"$1/10000\"" '
-      { unit = $5; t = $3; if (unit == "us") t *= 1000; if (unit == "ms") t *= 1000000 }
-      $1 == name && (best == "" || t < best) { best = t }
-      /_median"?,/ { median = t }
-      END { print median, best }'
+figlet_best_us() {
+  local best=""
+  for ((k = 0; k < 5; k++)); do
+    local start end us
+    start=$(date +%s%N)
+    "$peer" -d "$fonts" -f standard < "$work/text" > /dev/null
+    end=$(date +%s%N)
+    us=$(( (end - start) / 1000 ))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+  done
+  echo "$best"
 }
-read -r rows_ns rows_best_ns <<< "$(engine_ns BM_RenderWrappedAt80)"
-read -r text_ns text_best_ns <<< "$(engine_ns BM_RenderTextWrappedAt80)"
-awk -v f="$figlet_us" -v fb="$figlet_best_us" -v r="$rows_ns" -v rb="$rows_best_ns" \
-    -v t="$text_ns" -v tb="$text_best_ns" 'BEGIN {
-  printf "10,000 characters, standard, smushed, wrapped at 80 (median, and best, of runs):\n"
-  printf "  FIGlet 2.2.5 whole process:            %9.1f us   best %9.1f us\n", f, fb
-  printf "  render, the rows as strings:           %9.1f us   best %9.1f us   ratios %.1f, best %.1f\n",
-         r / 1000, rb / 1000, f * 1000 / r, fb * 1000 / rb
-  printf "  renderText, the rows as one text:      %9.1f us   best %9.1f us   ratios %.1f, best %.1f\n",
-         t / 1000, tb / 1000, f * 1000 / t, fb * 1000 / tb
-  printf "  (goal: at least 50)\n"
-}'
+
+# One line per round: FIGlet's best (us), then render's and renderText's best and
+# median calls (ns).
+for ((i = 0; i < rounds; i++)); do
+  figlet=$(figlet_best_us)
+  calls=$("$bench" --time-calls=5)
+  echo "$figlet $calls"
+done | awk '{ print $1, $3, $4, $6, $7 }' > "$work/rounds"
+
+awk '
+  function median(values, n,    i, j, t) {
+    for (i = 2; i <= n; i++) {
+      t = values[i]
+      for (j = i - 1; j >= 1 && values[j] > t; j--) values[j + 1] = values[j]
+      values[j + 1] = t
+    }
+    return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+  }
+  {
+    n++
+    figlet[n] = $1; rows[n] = $2 / 1000; text[n] = $4 / 1000
+    rowsRatio[n] = $1 / rows[n]; textRatio[n] = $1 / text[n]
+    if (n == 1 || $1 < bestFiglet) bestFiglet = $1
+    if (n == 1 || rows[n] < bestRows) bestRows = rows[n]
+    if (n == 1 || text[n] < bestText) bestText = text[n]
+    if (n == 1 || textRatio[n] < lowText) lowText = textRatio[n]
+    if (n == 1 || textRatio[n] > highText) highText = textRatio[n]
+  }
+  END {
+    printf "10,000 characters, standard, smushed, wrapped at 80 (%d rounds, each side timed back to back):\n", n
+    printf "  FIGlet 2.2.5 whole process:       median of rounds %9.1f us   best %9.1f us\n", median(figlet, n), bestFiglet
+    printf "  render, the rows as strings:      median of rounds %9.1f us   best %9.1f us\n", median(rows, n), bestRows
+    printf "  renderText, the rows as one text: median of rounds %9.1f us   best %9.1f us\n", median(text, n), bestText
+    printf "  ratio to FIGlet, per round: render median %.1f; renderText median %.1f (lowest %.1f, highest %.1f)\n",
+           median(rowsRatio, n), median(textRatio, n), lowText, highText
+    printf "  ratio of the bests: render %.1f, renderText %.1f (goal: at least 50)\n",
+           bestFiglet / bestRows, bestFiglet / bestText
+  }' "$work/rounds"
 
 # Instructions under callgrind, which the machine's load does not change: FIGlet's
 # whole process against the engine's render calls alone.
@@ -63,8 +85,11 @@ if command -v valgrind > /dev/null; then
     "$bench" --render-once)
   text_ir=$(count text --collect-atstart=no "--toggle-collect=banner::renderText*char32_t*" \
     "$bench" --render-text-once)
-  awk -v f="$figlet_ir" -v r="$rows_ir" -v t="$text_ir" 'BEGIN {
+  varied_ir=$(count varied --collect-atstart=no "--toggle-collect=banner::renderText*char32_t*" \
+    "$bench" --render-text-once=varied)
+  awk -v f="$figlet_ir" -v r="$rows_ir" -v t="$text_ir" -v v="$varied_ir" 'BEGIN {
     printf "  instructions: FIGlet %d, render %d (ratio %.1f), renderText %d (ratio %.1f)\n",
            f, r, f / r, t, f / t
+    printf "  renderText on words that seldom repeat (no FIGlet run): %d\n", v
   }'
 fi
