@@ -28,11 +28,14 @@ class JoinMemo {
   static constexpr std::uint32_t kWidestGlyph = kFar - 1;
   static constexpr std::uint32_t kNoState = UINT32_MAX;
 
+  // Per row r, in byte r: how many columns back from the line's end its last
+  // visible character is, plus one (kFar when out of reach), and that character
+  // (0 when out of reach or none); bit r of the flags: nothing visible in reach;
+  // bit 8: the last glyph joined was under two columns wide.
   struct EdgeKey {
-    std::uint64_t
-        distances;  // per row (a byte each): columns back, plus one; kFar when out of reach
-    std::uint64_t characters;  // per row in reach: its last visible character, else 0
-    std::uint32_t flags;       // per row: nothing visible (bit r); bit 8: the last glyph was narrow
+    std::uint64_t distances;
+    std::uint64_t characters;
+    std::uint32_t flags;
     bool operator==(const EdgeKey&) const = default;
   };
 

@@ -117,26 +117,38 @@ template <bool kRightToLeft>
 template <typename Cell>
 inline auto LineBuilder<Cell>::prepared(const FigFont& font, const Glyph& glyph)
     -> const PreparedGlyph* {
-  if (&font != preparedFont_) {
-    preparedFont_ = &font;
-    preparedIndex_.assign(font.glyphs.size(), -1);
-    prepared_.clear();
-    preparedRows_.clear();
-    preparedEdges_.clear();
-    preparedEnds_.clear();
-    mirroredBlocks_.clear();
-    // A row of the line is out of every glyph's reach once it is as far back as
-    // the font's widest glyph is wide.
-    std::uint32_t widest = 0;
-    for (const Glyph& g : font.glyphs) widest = std::max(widest, g.width);
-    farBack_ = std::min<std::uint32_t>(widest, JoinMemo::kWidestGlyph) + 1;
-  }
+  if (&font != preparedFont_) startFont(font);
   const Glyph* const glyphs = font.glyphs.data();
   if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
   const std::int32_t index = preparedIndex_[static_cast<std::size_t>(&glyph - glyphs)];
   if (index >= 0) return &prepared_[static_cast<std::size_t>(index)];
   if (index == kUneven) return nullptr;
   return prepare(font, glyph);
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::startFont(const FigFont& font) {
+  preparedFont_ = &font;
+  preparedIndex_.assign(font.glyphs.size(), -1);
+  prepared_.clear();
+  preparedRows_.clear();
+  preparedEdges_.clear();
+  preparedEnds_.clear();
+  mirroredBlocks_.clear();
+  // What the memo knows is of the other font's glyphs.
+  joinMemo_ = JoinMemo{};
+  edgeState_ = JoinMemo::kNoState;
+  preparedJoins_ = 0;
+  startMemo(font);
+}
+
+template <typename Cell>
+void LineBuilder<Cell>::startMemo(const FigFont& font) noexcept {
+  // A row of the line is out of every glyph's reach once it is as far back as the
+  // font's widest glyph is wide.
+  std::uint32_t widest = 0;
+  for (const Glyph& g : font.glyphs) widest = std::max(widest, g.width);
+  farBack_ = std::min<std::uint32_t>(widest, JoinMemo::kWidestGlyph) + 1;
 }
 
 template <typename Cell>
@@ -183,9 +195,10 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
                                                       : static_cast<std::int32_t>(row.size) - 1);
     preparedEnds_.push_back(visible ? static_cast<std::int32_t>(row.visibleEnd) : kNoVisibleEnd);
   }
-  const std::size_t padding = lanes::padded(height) - height;
-  preparedEdges_.insert(preparedEdges_.end(), padding, kNoEdge);
-  preparedEnds_.insert(preparedEnds_.end(), padding, kNoVisibleEnd);
+  for (std::size_t r = height; r < lanes::padded(height); ++r) {
+    preparedEdges_.push_back(kNoEdge);
+    preparedEnds_.push_back(kNoVisibleEnd);
+  }
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
   return &prepared_.back();

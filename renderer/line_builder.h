@@ -43,9 +43,11 @@ std::basic_string_view<Cell> fontRow(const FigFont& font, const Glyph& glyph,
 // Right-to-left lines are kept mirrored, so that a glyph joining on the left is
 // appended like any other; row() gives them mirrored and the caller turns them
 // round. Before each blank that follows a word the line's state is saved, and
-// every character overwritten after that is logged, so that a word wrap can go
-// back to the line as it was at the end of a word (truncateTo) without laying it
-// out again: wrapping costs time in proportion to the text, not to its square.
+// every character overwritten after that is logged (on a line whose rows all have
+// one length, only the rows' last visible characters are saved instead: nothing
+// else a join overwrites there was visible), so that a word wrap can go back to
+// the line as it was at the end of a word (truncateTo) without laying it out
+// again: wrapping costs time in proportion to the text, not to its square.
 // A wrap only ever goes back to the start of the line's last run of blanks, which
 // is where the newest state was saved, so only that one is kept: a new one
 // replaces it and empties the log.
@@ -176,6 +178,10 @@ class LineBuilder {
   // The glyph prepared, or nullptr when its rows differ in length.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
+  // Forgets what was prepared and remembered of another font.
+  [[gnu::noinline]] void startFont(const FigFont& font);
+  // Readies the memo for `font`, once enough joins have been made.
+  [[gnu::noinline]] void startMemo(const FigFont& font) noexcept;
   template <bool kRightToLeft>
   [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
   template <bool kRightToLeft>
@@ -269,8 +275,8 @@ class LineBuilder {
   // Every row has had the same length since the line began. On such a line every
   // row is blank past its visible part, and a glyph's visible characters land at
   // or past the last visible one (on it only where its pair smushes): each glyph
-  // row is then copied whole onto its place, and only the smushed characters are
-  // logged. Rows that ever differed are laid out character by character.
+  // row is then copied whole onto its place, the smushed characters written after,
+  // and nothing logged. Rows that ever differed are laid out character by character.
   bool uniform_ = true;
 
   const FigFont* preparedFont_ = nullptr;
