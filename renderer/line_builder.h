@@ -184,8 +184,8 @@ class LineBuilder {
   [[gnu::noinline]] void startMemo(const FigFont& font) noexcept;
   template <bool kRightToLeft>
   [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
-  template <bool kRightToLeft>
   // `known`: the join read back from the memo, or nullptr when measured.
+  template <bool kRightToLeft>
   [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
                                                    const JoinMemo::Join* known);
   template <bool kRightToLeft>
@@ -195,7 +195,8 @@ class LineBuilder {
   // JoinMemo::kMostRows rows).
   template <bool kRightToLeft>
   JoinMemo::EdgeKey edgeKey() const noexcept;
-  // Whether joining `prepared` goes by the join memo, and the state it starts from.
+  // Whether joining `prepared` goes by the join memo; if so, edgeState_ is the
+  // state it starts from.
   bool memoFor(const PreparedGlyph& prepared) noexcept;
   // What the join just measured and placed leaves for the memo to remember.
   void rememberJoin(const PreparedGlyph& prepared, std::uint32_t from, std::size_t overlap);
