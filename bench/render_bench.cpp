@@ -93,7 +93,7 @@ void BM_RenderTextWrappedAt80(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextWrappedAt80)->Arg(10000);
 
-// The same on words that seldom repeat: fewer joins the engine has met before.
+// The same on words that seldom repeat: letters in every order, not one sentence's.
 void BM_RenderTextVariedWrappedAt80(benchmark::State& state) {
   const std::string text = variedText(static_cast<std::size_t>(state.range(0)));
   banner::RenderOptions options;

@@ -53,7 +53,7 @@ void renderBoth(std::string_view text, const banner::FigFont& font,
 }
 
 // A font kept as bytes gives the rows it gives kept as characters, on a text long
-// enough for the byte engine to remember joins and read them back.
+// enough to wrap many times (each way of undoing to a word's end is run).
 void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptions options) {
   // (Wrapped, so that a hostile font's rows stay short: this runs for every input.)
   if (font.asciiCells.empty()) return;

@@ -135,20 +135,6 @@ void LineBuilder<Cell>::startFont(const FigFont& font) {
   preparedEdges_.clear();
   preparedEnds_.clear();
   mirroredBlocks_.clear();
-  // What the memo knows is of the other font's glyphs.
-  joinMemo_ = JoinMemo{};
-  edgeState_ = JoinMemo::kNoState;
-  preparedJoins_ = 0;
-  startMemo(font);
-}
-
-template <typename Cell>
-void LineBuilder<Cell>::startMemo(const FigFont& font) noexcept {
-  // A row of the line is out of every glyph's reach once it is as far back as the
-  // font's widest glyph is wide.
-  std::uint32_t widest = 0;
-  for (const Glyph& g : font.glyphs) widest = std::max(widest, g.width);
-  farBack_ = std::min<std::uint32_t>(widest, JoinMemo::kWidestGlyph) + 1;
 }
 
 template <typename Cell>
@@ -165,8 +151,7 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
   }
   const Cell* const cells = fontCells<Cell>(font);
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()),
-                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length,
-                             static_cast<std::uint32_t>(prepared_.size())};
+                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length};
   // Right to left, the rows are mirrored into a block of their own, which stays
   // where it is as more glyphs are prepared.
   const std::size_t mirroredStride = spans[0].length + kRowSlack<Cell>;
@@ -226,15 +211,8 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
                                         std::size_t limit) {
   glyphWidth_ = prepared.width;
   touching_ = 0;
-  const bool memo = memoFor(prepared);
-  const std::uint32_t from = edgeState_;
-  const JoinMemo::Join* const known = memo ? joinMemo_.find(from, prepared.number) : nullptr;
-  std::size_t overlap = 0;
-  if (known) {
-    overlap = known->overlap;
-  } else if (settings_.mode != AxisMode::kFullSize) {
-    overlap = measurePrepared<kRightToLeft>(prepared);
-  }
+  const std::size_t overlap =
+      settings_.mode == AxisMode::kFullSize ? 0 : measurePrepared<kRightToLeft>(prepared);
   const std::size_t width = prepared.width;
   const std::size_t needed = std::size_t{longest_} + width - std::min(overlap, width);
   if (needed > limit) return false;
@@ -248,80 +226,9 @@ bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
   saveBeforeBlank(input);
   input_.push_back(input);
   ensureStride(needed + kRowSlack<Cell>);
-  placePrepared<kRightToLeft>(prepared, overlap, known);
+  placePrepared<kRightToLeft>(prepared, overlap);
   previousWidth_ = width;
-  if (known) {
-    edgeState_ = known->next;
-  } else if (memo) {
-    rememberJoin(prepared, from, overlap);
-  }
   return true;
-}
-
-template <typename Cell>
-bool LineBuilder<Cell>::memoFor(const PreparedGlyph& prepared) noexcept {
-  if (sizeof(Cell) != 1 || height_ > JoinMemo::kMostRows || prepared.width >= farBack_ ||
-      settings_.mode == AxisMode::kFullSize) {
-    edgeState_ = JoinMemo::kNoState;
-    return false;
-  }
-  if (preparedJoins_ < kJoinsBeforeMemo) {
-    ++preparedJoins_;
-    return false;
-  }
-  if (edgeState_ == JoinMemo::kNoState) {
-    edgeState_ = joinMemo_.stateFor(rightToLeft_ ? edgeKey<true>() : edgeKey<false>());
-  }
-  return edgeState_ != JoinMemo::kNoState;
-}
-
-template <typename Cell>
-template <bool kRightToLeft>
-JoinMemo::EdgeKey LineBuilder<Cell>::edgeKey() const noexcept {
-  // As measuring reads the line: a row with nothing visible reaches 1 left to
-  // right, 0 right to left. (The key is put together in locals, not in place.)
-  const std::int32_t blankReach = kRightToLeft ? 0 : 1;
-  const auto lineWidth = static_cast<std::int32_t>(width());
-  const auto far = static_cast<std::int32_t>(farBack_);
-  const std::int32_t* const ends = visibleEnds_.data();
-  const Cell* const cells = cells_.data();
-  const std::size_t stride = stride_;
-  std::uint64_t distances = 0;
-  std::uint64_t characters = 0;
-  std::uint32_t flags = previousWidth_ < 2 ? 1u << 8 : 0u;
-  for (std::size_t r = 0; r < height_; ++r) {
-    const std::int32_t end = ends[r];
-    const std::int32_t back = lineWidth - std::max(end, blankReach) + 1;
-    const unsigned shift = 8 * static_cast<unsigned>(r);
-    if (back >= far) {
-      distances |= std::uint64_t{JoinMemo::kFar} << shift;
-    } else if (end > 0) {
-      distances |= static_cast<std::uint64_t>(back) << shift;
-      characters |=
-          static_cast<std::uint64_t>(cells[r * stride + static_cast<std::size_t>(end - 1)] & 0xFFu)
-          << shift;
-    } else {
-      distances |= static_cast<std::uint64_t>(back) << shift;
-      flags |= 1u << r;
-    }
-  }
-  return JoinMemo::EdgeKey{distances, characters, flags};
-}
-
-template <typename Cell>
-void LineBuilder<Cell>::rememberJoin(const PreparedGlyph& prepared, std::uint32_t from,
-                                     std::size_t overlap) {
-  JoinMemo::Join join;
-  join.overlap = static_cast<std::uint32_t>(overlap);
-  for (std::size_t i = 0; i < touching_; ++i) {
-    const Touch& t = touches_[i];
-    join.touchedRows |= 1u << t.row;
-    // A line of bytes: the smushed character is one of its bytes, or "|", "Y" or "X".
-    join.merged |= static_cast<std::uint64_t>(t.merged & 0xFF) << (8 * t.row);
-  }
-  edgeState_ = joinMemo_.stateFor(rightToLeft_ ? edgeKey<true>() : edgeKey<false>());
-  join.next = edgeState_;
-  if (edgeState_ != JoinMemo::kNoState) joinMemo_.remember(from, prepared.number, join);
 }
 
 template <typename Cell>
@@ -514,8 +421,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
 
 template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
-                                      const JoinMemo::Join* known) {
+void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap) {
   // The rows all have the glyph's width, so the line's rows keep one length. The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
@@ -552,11 +458,7 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
   // The smushed characters, at the line's last visible ones; then a row's
   // visible end moves to the glyph's where the glyph row has visible characters:
   // they land at or past the line's last one.
-  if (known) {
-    applyTouches(*known);
-  } else {
-    applyTouches();
-  }
+  applyTouches();
   const std::size_t lanes = visibleEnds_.size();
   const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
   std::int32_t* const ends = visibleEnds_.data();
@@ -587,7 +489,7 @@ template <typename Cell>
 void LineBuilder<Cell>::saveBeforeBlank(char32_t input) {
   // A wrap breaks the line before a blank that ends a word: keep the line as it is now.
   if (!undoable_ || input != U' ' || input_.empty() || input_.back() == U' ') return;
-  snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_, edgeState_};
+  snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
   hasSnapshot_ = true;
   std::copy(lengths_.begin(), lengths_.end(), savedLengths_.begin());
   std::copy(visibleEnds_.begin(), visibleEnds_.end(), savedVisibleEnds_.begin());
@@ -614,7 +516,6 @@ bool LineBuilder<Cell>::prepareToLog(std::size_t overlap, char32_t input) {
 template <typename Cell>
 void LineBuilder<Cell>::join(std::size_t overlap, char32_t input) {
   const bool logging = prepareToLog(overlap, input);
-  edgeState_ = JoinMemo::kNoState;
   input_.push_back(input);
   if (rightToLeft_) {
     place<true>(overlap, logging);
@@ -746,17 +647,6 @@ template <typename Cell>
 }
 
 template <typename Cell>
-[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches(
-    const JoinMemo::Join& known) noexcept {
-  Cell* const lineCells = cells_.data();
-  for (std::uint32_t rows = known.touchedRows; rows != 0; rows &= rows - 1) {
-    const auto r = static_cast<std::size_t>(std::countr_zero(rows));
-    const auto column = static_cast<std::size_t>(visibleEnds_[r] - 1);
-    lineCells[r * stride_ + column] = static_cast<Cell>((known.merged >> (8 * r)) & 0xFF);
-  }
-}
-
-template <typename Cell>
 bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
   if (characters == 0) {
     clear();
@@ -791,7 +681,6 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
   longest_ = 0;
   for (std::size_t r = 0; r < height_; ++r) longest_ = std::max(longest_, lengths_[r]);
   previousWidth_ = snapshot_.previousWidth;
-  edgeState_ = snapshot_.edgeState;
   hasSnapshot_ = false;
   input_.resize(characters);
   return true;
@@ -803,7 +692,6 @@ void LineBuilder<Cell>::clear() {
   std::fill(visibleEnds_.begin(), visibleEnds_.end(), 0);
   longest_ = 0;
   uniform_ = true;
-  edgeState_ = JoinMemo::kNoState;
   input_.clear();
   dropSnapshot();
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "banner/figfont.h"
-#include "join_memo.h"
 #include "row_writer.h"
 #include "smush.h"
 
@@ -115,7 +114,6 @@ class LineBuilder {
     std::size_t characters;
     std::size_t previousWidth;
     bool uniform;
-    std::uint32_t edgeState;
   };
   // The most overwrites logged for one snapshot (12 bytes each). A real font logs
   // a few per row for each glyph of a word; a hostile one (glyphs that smush away
@@ -155,9 +153,6 @@ class LineBuilder {
   std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t touching) noexcept;
   // Writes the smushed characters measuring found.
   [[gnu::always_inline]] inline void applyTouches() noexcept;
-  // Writes the smushed characters of a join read back from the memo, at the
-  // rows' visible ends before the join.
-  [[gnu::always_inline]] inline void applyTouches(const JoinMemo::Join& known) noexcept;
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -173,33 +168,19 @@ class LineBuilder {
     std::uint32_t firstRow;   // into preparedRows_
     std::uint32_t firstLane;  // into preparedEdges_ and preparedEnds_
     std::uint32_t width;      // of every row
-    std::uint32_t number;     // into prepared_, which names it to the join memo
   };
   // The glyph prepared, or nullptr when its rows differ in length.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
-  // Forgets what was prepared and remembered of another font.
+  // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
-  // Readies the memo for `font`, once enough joins have been made.
-  [[gnu::noinline]] void startMemo(const FigFont& font) noexcept;
   template <bool kRightToLeft>
   [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
-  // `known`: the join read back from the memo, or nullptr when measured.
   template <bool kRightToLeft>
-  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap,
-                                                   const JoinMemo::Join* known);
+  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap);
   template <bool kRightToLeft>
   bool tryJoinPrepared(const FigFont& font, const Glyph& glyph, const PreparedGlyph& prepared,
                        char32_t input, std::size_t limit);
-  // The line's edge as the join memo knows it (a line of bytes of at most
-  // JoinMemo::kMostRows rows).
-  template <bool kRightToLeft>
-  JoinMemo::EdgeKey edgeKey() const noexcept;
-  // Whether joining `prepared` goes by the join memo; if so, edgeState_ is the
-  // state it starts from.
-  bool memoFor(const PreparedGlyph& prepared) noexcept;
-  // What the join just measured and placed leaves for the memo to remember.
-  void rememberJoin(const PreparedGlyph& prepared, std::uint32_t from, std::size_t overlap);
   // Saves the line before `input` if it is a blank that ends a word.
   [[gnu::always_inline]] inline void saveBeforeBlank(char32_t input);
   // saveBeforeBlank, and tells whether what a join the general way overwrites is
@@ -299,22 +280,9 @@ class LineBuilder {
   // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
   static constexpr std::size_t kMostPreparedRows = 64;
 
-  // Lines of bytes of at most JoinMemo::kMostRows rows remember their joins, once
-  // the builder has made enough of them for the tables to pay (a short banner
-  // does not): edgeState_ is the state of the line's edge, or kNoState when not
-  // known (after a join laid out the general way, say).
-  static constexpr std::size_t kJoinsBeforeMemo = 256;
-  std::size_t preparedJoins_ = 0;
-  JoinMemo joinMemo_;
-  std::uint32_t edgeState_ = JoinMemo::kNoState;
-  // Columns back from the line's end (plus one, as EdgeKey counts them) at which
-  // a row is out of reach of the font's glyphs: one more than the widest is wide,
-  // and the memo takes only glyphs narrower than this.
-  std::uint32_t farBack_ = JoinMemo::kFar;
-
   std::vector<char32_t> input_;  // a vector, whose push_back takes fewer instructions
   bool hasSnapshot_ = false;
-  Snapshot snapshot_{0, 0, true, JoinMemo::kNoState};
+  Snapshot snapshot_{0, 0, true};
   std::vector<std::uint32_t> savedLengths_;
   std::vector<std::int32_t> savedVisibleEnds_;
   std::vector<Cell> savedLastVisible_;  // a uniform line's, per row

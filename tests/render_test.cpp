@@ -503,10 +503,11 @@ TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
   }
 }
 
-// Past a few hundred joins, a line of bytes remembers how glyphs joined an edge
-// like its own and reads that back; the character engine measures every join.
-// Texts that repeat (joins read back) and that do not (new edges all along).
-TEST(RenderBuiltIn, RememberedJoinsAgreeWithMeasuredOnesForEveryFont) {
+// Long texts, wrapped many times: a line of bytes whose rows share one length
+// goes back to a word's end without a log of what it smushed (it kept each row's
+// last visible character), the character engine by its log. Texts that repeat and
+// texts that do not.
+TEST(RenderBuiltIn, LongTextsAgreeAsBytesAndAsCharactersForEveryFont) {
   std::u32string repeated;
   for (int i = 0; i < 8; ++i) repeated.append(kPathText).append(U" ");
   std::u32string scattered;
