@@ -346,6 +346,7 @@ struct Engine {
     if (line.longest() != 0) printLine();
     line.clear();
     state = WordState::kStart;
+    lastWasLineEnd = false;
     stacker.finish(stacked);
     writeStacked();
   }
@@ -361,6 +362,7 @@ struct Engine {
     line.clear();
     state = WordState::kStart;
     feedPending = false;
+    lastWasLineEnd = false;
     return e;
   }
 

@@ -434,6 +434,27 @@ TEST(Typesetter, AParagraphSpansCalls) {
   EXPECT_EQ(rows, (Rows{"ab cd", ""}));
 }
 
+// After finish, a typesetter lays out its next text as a new one would: a line
+// feed that ended the last text counts for nothing in paragraph mode.
+TEST(Typesetter, AFinishedTypesetterStartsAfresh) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.paragraphMode = true;
+  options.justification = Justification::kLeft;
+  Typesetter reused(font, options);
+  Rows first;
+  ASSERT_TRUE(reused.add(U"ab\n\n", first).ok());
+  ASSERT_TRUE(reused.finish(first).ok());
+  Rows again;
+  ASSERT_TRUE(reused.add(U"\ncd", again).ok());
+  ASSERT_TRUE(reused.finish(again).ok());
+  Typesetter fresh(font, options);
+  Rows expected;
+  ASSERT_TRUE(fresh.add(U"\ncd", expected).ok());
+  ASSERT_TRUE(fresh.finish(expected).ok());
+  EXPECT_EQ(again, expected);
+}
+
 TEST(Typesetter, AFontWithoutRowsIsAnError) {
   const FigFont empty;
   Rows rows;

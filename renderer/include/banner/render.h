@@ -109,7 +109,8 @@ class BANNER_EXPORT Typesetter {
   Result<std::size_t> add(std::u32string_view chars, std::vector<std::string>& rowsOut);
   // The same, appending the rows to `textOut`, each ended by a line feed.
   Result<std::size_t> add(std::u32string_view chars, std::string& textOut);
-  // Ends the text: lays out what is left and appends its rows.
+  // Ends the text: lays out what is left and appends its rows. The typesetter then
+  // lays out what it is given next as a new one would.
   Result<std::size_t> finish(std::vector<std::string>& rowsOut);
   Result<std::size_t> finish(std::string& textOut);
 
