@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banner/figfont.h"
@@ -81,9 +82,8 @@ BENCHMARK(BM_RenderOneUnlimitedLine)->RangeMultiplier(10)->Range(10, 10000)->Com
 void BM_RenderWrappedAt80(benchmark::State& state) { renderText(state, 80); }
 BENCHMARK(BM_RenderWrappedAt80)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
 
-// The same text as one string of rows, as a program that prints it would take it.
-void BM_RenderTextWrappedAt80(benchmark::State& state) {
-  const std::string text = benchText(static_cast<std::size_t>(state.range(0)));
+// `text` wrapped at 80 as one string of rows, as a program that prints it would take it.
+void renderOneText(benchmark::State& state, const std::string& text) {
   banner::RenderOptions options;
   options.width = 80;
   for (auto _ : state) {
@@ -91,17 +91,15 @@ void BM_RenderTextWrappedAt80(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_RenderTextWrappedAt80(benchmark::State& state) {
+  renderOneText(state, benchText(static_cast<std::size_t>(state.range(0))));
+}
 BENCHMARK(BM_RenderTextWrappedAt80)->Arg(10000);
 
 // The same on words that seldom repeat: letters in every order, not one sentence's.
 void BM_RenderTextVariedWrappedAt80(benchmark::State& state) {
-  const std::string text = variedText(static_cast<std::size_t>(state.range(0)));
-  banner::RenderOptions options;
-  options.width = 80;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(banner::renderText(text, standard(), options));
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  renderOneText(state, variedText(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_RenderTextVariedWrappedAt80)->Arg(10000);
 
@@ -151,12 +149,11 @@ int main(int argc, char** argv) {
       options.width = 80;
       return banner::render(benchText(10000), standard(), options).ok() ? 0 : 1;
     }
-    if (std::string_view(argv[i]).starts_with("--render-text-once")) {
+    const bool varied = std::string_view(argv[i]) == "--render-text-once=varied";
+    if (varied || std::string_view(argv[i]) == "--render-text-once") {
       banner::RenderOptions options;
       options.width = 80;
-      const std::string text = std::string_view(argv[i]) == "--render-text-once=varied"
-                                   ? variedText(10000)
-                                   : benchText(10000);
+      const std::string text = varied ? variedText(10000) : benchText(10000);
       return banner::renderText(text, standard(), options).ok() ? 0 : 1;
     }
     constexpr std::string_view kTime = "--time-calls=";

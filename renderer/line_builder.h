@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "banner/figfont.h"
-#include "row_writer.h"
 #include "smush.h"
 
 namespace banner {

@@ -344,9 +344,7 @@ struct Engine {
       accept(U' ');
     }
     if (line.longest() != 0) printLine();
-    line.clear();
-    state = WordState::kStart;
-    lastWasLineEnd = false;
+    startAfresh();
     stacker.finish(stacked);
     writeStacked();
   }
@@ -359,11 +357,16 @@ struct Engine {
     if (!error) return count;
     Error e = std::move(*error);
     error.reset();
+    startAfresh();
+    return e;
+  }
+
+  // Forgets the text so far: what comes next is laid out as by a new typesetter.
+  void startAfresh() {
     line.clear();
     state = WordState::kStart;
     feedPending = false;
     lastWasLineEnd = false;
-    return e;
   }
 
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
