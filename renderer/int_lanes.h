@@ -39,9 +39,36 @@ inline Int32x4 select(Int32x4 mask, Int32x4 ifSet, Int32x4 ifClear) noexcept {
 }
 inline Int32x4 min(Int32x4 a, Int32x4 b) noexcept { return select(a < b, a, b); }
 inline Int32x4 max(Int32x4 a, Int32x4 b) noexcept { return select(a > b, a, b); }
-inline std::int32_t smallest(Int32x4 v) noexcept {
-  return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+// Lanes [2, 3, 0, 1] and [1, 0, 3, 2] of `v`.
+inline Int32x4 halvesSwapped(Int32x4 v) noexcept {
+#if __has_builtin(__builtin_shufflevector)
+  return __builtin_shufflevector(v, v, 2, 3, 0, 1);
+#else
+  return __builtin_shuffle(v, Int32x4{2, 3, 0, 1});
+#endif
 }
+inline Int32x4 pairsSwapped(Int32x4 v) noexcept {
+#if __has_builtin(__builtin_shufflevector)
+  return __builtin_shufflevector(v, v, 1, 0, 3, 2);
+#else
+  return __builtin_shuffle(v, Int32x4{1, 0, 3, 2});
+#endif
+}
+// The smallest lane of `v` in every lane.
+inline Int32x4 smallestEverywhere(Int32x4 v) noexcept {
+  v = min(v, halvesSwapped(v));
+  return min(v, pairsSwapped(v));
+}
+
+// The smallest lane of `low` and `high` (taken as lanes 0 to 3 and 4 to 7), and
+// the lanes that have it as bits. Exact while that lane is below 32767; otherwise
+// the value is at least 32767 and the bits are of no use. With SSE2 the lanes are
+// narrowed to 16 bits, which SSE2 can take the smallest of in one instruction.
+struct Least {
+  std::int32_t value;
+  unsigned lanes;
+};
+inline Least leastOfEight(Int32x4 low, Int32x4 high) noexcept;
 
 // Bit i set where lane i of a comparison's mask is.
 inline unsigned bits(Int32x4 mask) noexcept {
@@ -53,6 +80,21 @@ inline unsigned bits(Int32x4 mask) noexcept {
     result |= static_cast<unsigned>(mask[i] & 1) << i;
   }
   return result;
+#endif
+}
+
+inline Least leastOfEight(Int32x4 low, Int32x4 high) noexcept {
+#if defined(__SSE2__)
+  const __m128i narrow = _mm_packs_epi32(std::bit_cast<__m128i>(low), std::bit_cast<__m128i>(high));
+  __m128i least = _mm_min_epi16(narrow, _mm_shuffle_epi32(narrow, 0x4E));
+  least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0xB1));
+  least = _mm_min_epi16(least, _mm_shufflehi_epi16(_mm_shufflelo_epi16(least, 0xB1), 0xB1));
+  const __m128i equal = _mm_cmpeq_epi16(narrow, least);
+  return {static_cast<std::int16_t>(_mm_cvtsi128_si32(least)),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu};
+#else
+  const Int32x4 least = smallestEverywhere(min(low, high));
+  return {least[0], bits(low == least) | bits(high == least) << kLanes};
 #endif
 }
 

@@ -194,8 +194,13 @@ bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_
                                 std::size_t limit) {
   if (uniform_ && glyph) {
     if (const PreparedGlyph* const prepared = this->prepared(font, *glyph)) {
-      return rightToLeft_ ? tryJoinPrepared<true>(font, *glyph, *prepared, input, limit)
-                          : tryJoinPrepared<false>(font, *glyph, *prepared, input, limit);
+      PreparedRun run = startRun();
+      const PreparedJoin joined = rightToLeft_
+                                      ? joinPrepared<true, 0>(run, *prepared, input, limit)
+                                      : joinPrepared<false, 0>(run, *prepared, input, limit);
+      endRun(run);
+      // When rows would move, the glyph is laid out the general way.
+      if (joined != PreparedJoin::kRowsMove) return joined == PreparedJoin::kJoined;
     }
   }
   const std::size_t overlap = overlapFor(font, glyph);
@@ -205,35 +210,81 @@ bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_
 }
 
 template <typename Cell>
-template <bool kRightToLeft>
-bool LineBuilder<Cell>::tryJoinPrepared(const FigFont& font, const Glyph& glyph,
-                                        const PreparedGlyph& prepared, char32_t input,
-                                        std::size_t limit) {
-  glyphWidth_ = prepared.width;
-  touching_ = 0;
-  const std::size_t overlap =
-      settings_.mode == AxisMode::kFullSize ? 0 : measurePrepared<kRightToLeft>(prepared);
-  const std::size_t width = prepared.width;
-  const std::size_t needed = std::size_t{longest_} + width - std::min(overlap, width);
-  if (needed > limit) return false;
-  if (kRightToLeft && overlap > this->width()) {
-    // Rows move: laid out the general way.
-    setUpGlyphRows(font, &glyph);
-    join(overlap, input);
-    return true;
+std::size_t LineBuilder<Cell>::joinKnown(const FigFont& font,
+                                         const std::array<const Glyph*, 128>& asciiGlyphs,
+                                         std::u32string_view chars, std::size_t limit,
+                                         std::size_t inputLimit) {
+  if (!uniform_) return 0;
+  if (&font != preparedFont_) startFont(font);
+  // The byte engine's common heights are taken with their number of lanes fixed.
+  const std::size_t groups = sizeof(Cell) == 1 ? visibleEnds_.size() / lanes::kLanes : 0;
+  if (rightToLeft_) {
+    if (groups == 1) return joinKnownIn<true, 1>(font, asciiGlyphs, chars, limit, inputLimit);
+    if (groups == 2) return joinKnownIn<true, 2>(font, asciiGlyphs, chars, limit, inputLimit);
+    return joinKnownIn<true, 0>(font, asciiGlyphs, chars, limit, inputLimit);
   }
+  if (groups == 1) return joinKnownIn<false, 1>(font, asciiGlyphs, chars, limit, inputLimit);
+  if (groups == 2) return joinKnownIn<false, 2>(font, asciiGlyphs, chars, limit, inputLimit);
+  return joinKnownIn<false, 0>(font, asciiGlyphs, chars, limit, inputLimit);
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+std::size_t LineBuilder<Cell>::joinKnownIn(const FigFont& font,
+                                           const std::array<const Glyph*, 128>& asciiGlyphs,
+                                           std::u32string_view chars, std::size_t limit,
+                                           std::size_t inputLimit) {
+  const Glyph* const glyphs = font.glyphs.data();
+  const std::int32_t* const index = preparedIndex_.data();
+  PreparedRun run = startRun();
+  std::size_t joined = 0;
+  for (; joined < chars.size(); ++joined) {
+    const char32_t c = chars[joined];
+    if (c >= asciiGlyphs.size()) break;
+    const Glyph* const glyph = asciiGlyphs[c];
+    if (glyph == nullptr) break;
+    const std::int32_t k = index[static_cast<std::size_t>(glyph - glyphs)];
+    if (k < 0 || input_.size() >= inputLimit) break;
+    const PreparedGlyph& prepared = prepared_[static_cast<std::size_t>(k)];
+    if (joinPrepared<kRightToLeft, kLaneGroups>(run, prepared, c, limit) != PreparedJoin::kJoined) {
+      break;
+    }
+  }
+  endRun(run);
+  return joined;
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+auto LineBuilder<Cell>::joinPrepared(PreparedRun& run, const PreparedGlyph& glyph, char32_t input,
+                                     std::size_t limit) -> PreparedJoin {
+  std::size_t touching = 0;
+  const std::size_t overlap =
+      settings_.mode == AxisMode::kFullSize
+          ? 0
+          : measurePrepared<kRightToLeft, kLaneGroups>(run, glyph, touching);
+  const std::size_t width = glyph.width;
+  const std::size_t needed = std::size_t{run.longest} + width - std::min(overlap, width);
+  if (needed > limit) return PreparedJoin::kNoRoom;
+  if (kRightToLeft && overlap > run.width) return PreparedJoin::kRowsMove;
   // Nothing is logged: the line is uniform (see truncateTo).
-  saveBeforeBlank(input);
+  if (input == U' ') {
+    previousWidth_ = run.previousWidth;
+    saveBeforeBlank(input);
+  }
   input_.push_back(input);
-  ensureStride(needed + kRowSlack<Cell>);
-  placePrepared<kRightToLeft>(prepared, overlap);
-  previousWidth_ = width;
-  return true;
+  if (needed + kRowSlack < Cell >> run.stride) {
+    growStride(needed + kRowSlack<Cell>);
+    run.cells = cells_.data();
+    run.stride = stride_;
+  }
+  placePrepared<kRightToLeft, kLaneGroups>(run, glyph, overlap, touching);
+  run.previousWidth = width;
+  return PreparedJoin::kJoined;
 }
 
 template <typename Cell>
 std::size_t LineBuilder<Cell>::overlapFor(const FigFont& font, const Glyph* glyph) {
-  touching_ = 0;
   setUpGlyphRows(font, glyph);
   if (settings_.mode == AxisMode::kFullSize) return 0;
   return rightToLeft_ ? measure<true>() : measure<false>();
@@ -304,35 +355,37 @@ std::size_t LineBuilder<Cell>::measure() {
     if (gaps[r] != closest) continue;
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const char32_t glyphChar = g.leading < g.size ? g.cells[g.leading] : kEnd;
-    further = touchedPair<kRightToLeft>(r, static_cast<std::uint32_t>(ends[r]), glyphChar,
-                                        lineCells, stride, touches, touching);
+    further = touchedPair<kRightToLeft>(
+        r, static_cast<std::uint32_t>(ends[r]), glyphChar, lineCells, stride, touches, touching,
+        [this](char32_t lineChar, char32_t c) { return pair<kRightToLeft>(lineChar, c); });
   }
-  return overlapFound(closest, further, touching);
+  return overlapFound(closest, further, touching, glyphWidth_);
 }
 
 template <typename Cell>
-template <bool kRightToLeft>
+template <bool kRightToLeft, typename PairTest>
 [[gnu::always_inline]] inline bool LineBuilder<Cell>::touchedPair(
     std::size_t r, std::uint32_t visibleEnd, char32_t glyphChar, const Cell* lineCells,
-    std::size_t stride, Touch* touches, std::size_t& touching) noexcept {
+    std::size_t stride, Touch* touches, std::size_t& touching, PairTest pairTest) {
   if (visibleEnd == 0 || glyphChar == kEnd) {
     // Nothing touches in this row: left to right, the glyph may move on if the
     // line is blank there; right to left, if the glyph is.
     return kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
   }
   const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
-  const char32_t merged = pair<kRightToLeft>(lineChar, glyphChar);
+  const char32_t merged = pairTest(lineChar, glyphChar);
   touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, merged};
   return merged != smush::kNoSmush;
 }
 
 template <typename Cell>
 inline std::size_t LineBuilder<Cell>::overlapFound(std::ptrdiff_t closest, bool further,
-                                                   std::size_t touching) noexcept {
+                                                   std::size_t& touching,
+                                                   std::size_t glyphWidth) noexcept {
   const std::ptrdiff_t overlap =
-      std::min(static_cast<std::ptrdiff_t>(glyphWidth_), closest + (further ? 1 : 0));
+      std::min(static_cast<std::ptrdiff_t>(glyphWidth), closest + (further ? 1 : 0));
   // Only a glyph moved that further column smushes the pairs found.
-  touching_ = further && overlap == closest + 1 ? touching : 0;
+  if (!further || overlap != closest + 1) touching = 0;
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
@@ -345,99 +398,134 @@ struct ClosestRows {
   std::uint64_t rows;
 };
 
-// Per row, gap = edge - reach, where the reach is the row's visible end; left to
-// right a row with nothing visible reaches 1 (FIGlet 2.2.5's reading), so there
-// the end 0 counts as 1. `lanes` is a multiple of lanes::kLanes, at most 64;
+// Per row, gap = edge + width - reach, where the reach is the row's visible end;
+// left to right a row with nothing visible reaches 1 (FIGlet 2.2.5's reading), so
+// there the end 0 counts as 1. `lanes` is a multiple of lanes::kLanes, at most 64;
 // glyphs of up to eight rows, nearly every font's, take the straight way.
 template <bool kRightToLeft>
 [[gnu::always_inline]] inline lanes::Int32x4 gapsAt(const std::int32_t* edges,
-                                                    const std::int32_t* ends) noexcept {
+                                                    const std::int32_t* ends,
+                                                    lanes::Int32x4 width) noexcept {
   const lanes::Int32x4 end = lanes::load(ends);
   if constexpr (kRightToLeft) {
-    return lanes::load(edges) - end;
+    return lanes::load(edges) + (width - end);
   } else {
     // A comparison's lanes are -1 where it holds.
-    return lanes::load(edges) - (end - (end == lanes::splat(0)));
+    return lanes::load(edges) + (width - (end - (end == lanes::splat(0))));
   }
 }
 
+// The smallest gap, exact when it is below 32767 (a glyph is never that wide).
 template <bool kRightToLeft>
 [[gnu::always_inline]] inline ClosestRows closestRows(const std::int32_t* edges,
-                                                      const std::int32_t* ends,
-                                                      std::size_t lanes) noexcept {
+                                                      const std::int32_t* ends, std::size_t lanes,
+                                                      std::uint32_t lineWidth) noexcept {
   constexpr std::size_t k = lanes::kLanes;
+  const lanes::Int32x4 width = lanes::splat(static_cast<std::int32_t>(lineWidth));
   if (lanes == k) {
-    const lanes::Int32x4 gaps = gapsAt<kRightToLeft>(edges, ends);
-    const std::int32_t least = lanes::smallest(gaps);
-    return {least, lanes::bits(gaps == lanes::splat(least))};
+    const lanes::Int32x4 gaps = gapsAt<kRightToLeft>(edges, ends, width);
+    const lanes::Least least = lanes::leastOfEight(gaps, gaps);
+    return {least.value, least.lanes & 0xFu};
   }
   if (lanes == 2 * k) {
-    const lanes::Int32x4 low = gapsAt<kRightToLeft>(edges, ends);
-    const lanes::Int32x4 high = gapsAt<kRightToLeft>(edges + k, ends + k);
-    const std::int32_t least = lanes::smallest(lanes::min(low, high));
-    const lanes::Int32x4 target = lanes::splat(least);
-    return {least, lanes::bits(low == target) | std::uint64_t{lanes::bits(high == target)} << k};
+    const lanes::Least least = lanes::leastOfEight(
+        gapsAt<kRightToLeft>(edges, ends, width), gapsAt<kRightToLeft>(edges + k, ends + k, width));
+    return {least.value, least.lanes};
   }
-  lanes::Int32x4 smallest = gapsAt<kRightToLeft>(edges, ends);
+  lanes::Int32x4 smallest = gapsAt<kRightToLeft>(edges, ends, width);
   for (std::size_t i = k; i < lanes; i += k) {
-    smallest = lanes::min(smallest, gapsAt<kRightToLeft>(edges + i, ends + i));
+    smallest = lanes::min(smallest, gapsAt<kRightToLeft>(edges + i, ends + i, width));
   }
-  const std::int32_t least = lanes::smallest(smallest);
-  const lanes::Int32x4 target = lanes::splat(least);
+  const lanes::Int32x4 least = lanes::smallestEverywhere(smallest);
   std::uint64_t rows = 0;
   for (std::size_t i = 0; i < lanes; i += k) {
-    rows |= std::uint64_t{lanes::bits(gapsAt<kRightToLeft>(edges + i, ends + i) == target)} << i;
+    rows |= std::uint64_t{lanes::bits(gapsAt<kRightToLeft>(edges + i, ends + i, width) == least)}
+            << i;
   }
-  return {least, rows};
+  return {least[0], rows};
 }
 
 }  // namespace
 
 template <typename Cell>
 template <bool kRightToLeft>
-std::size_t LineBuilder<Cell>::measurePrepared(const PreparedGlyph& glyph) {
-  // As measure does, from the prepared rows, a group of lanes at a time: the
-  // smallest gap, then the touching pairs of the rows that have it.
-  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstLane;
-  const std::int32_t* const ends = visibleEnds_.data();
-  const ClosestRows found = closestRows<kRightToLeft>(edges, ends, visibleEnds_.size());
-  const std::ptrdiff_t closest = static_cast<std::ptrdiff_t>(width()) + found.gap;
-  // A glyph that far away moves in by its whole width whatever touches.
-  if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
-  std::uint64_t closestRows = found.rows;
-  const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
-  const Cell* const lineCells = cells_.data();
-  const std::size_t stride = stride_;
-  bool further = true;
-  std::size_t touching = 0;
-  Touch* const touches = touches_.data();
-  for (; closestRows != 0 && further; closestRows &= closestRows - 1) {
-    const auto r = static_cast<std::size_t>(std::countr_zero(closestRows));
-    further = touchedPair<kRightToLeft>(r, static_cast<std::uint32_t>(ends[r]), glyphRows[r].first,
-                                        lineCells, stride, touches, touching);
+inline char32_t LineBuilder<Cell>::preparedPair(PreparedRun& run, char32_t lineChar,
+                                                char32_t glyphChar, std::size_t glyphWidth,
+                                                bool narrow) {
+  const char32_t left = kRightToLeft ? glyphChar : lineChar;
+  const char32_t right = kRightToLeft ? lineChar : glyphChar;
+  // The memo has no answer for a pair with a blank (see pair): those, and pairs
+  // not met yet, are asked the general way.
+  if (run.pairMemo && (left | right) < kMemoChars) {
+    const std::uint8_t memo = run.pairMemo[left * kMemoChars + right];
+    if (memo != 0) {
+      if (narrow || memo == kMemoNoSmush) return smush::kNoSmush;
+      return static_cast<char32_t>(memo - 1);
+    }
   }
-  return overlapFound(closest, further, touching);
+  const char32_t merged =
+      pairOutOfLine<kRightToLeft>(lineChar, glyphChar, run.previousWidth, glyphWidth);
+  run.pairMemo = pairMemo_.get();
+  return merged;
 }
 
 template <typename Cell>
 template <bool kRightToLeft>
-void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t overlap) {
+char32_t LineBuilder<Cell>::pairOutOfLine(char32_t lineChar, char32_t glyphChar,
+                                          std::size_t previousWidth, std::size_t glyphWidth) {
+  previousWidth_ = previousWidth;
+  glyphWidth_ = glyphWidth;
+  return pair<kRightToLeft>(lineChar, glyphChar);
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedGlyph& glyph,
+                                               std::size_t& touching) {
+  // As measure does, from the prepared rows, a group of lanes at a time: the
+  // smallest gap, then the touching pairs of the rows that have it.
+  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstLane;
+  const std::int32_t* const ends = visibleEnds_.data();
+  const ClosestRows found =
+      closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), run.width);
+  const std::ptrdiff_t closest = found.gap;
+  // A glyph that far away moves in by its whole width whatever touches.
+  if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
+  // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
+  const bool narrow = settings_.narrowGlyphsKeep && (run.previousWidth < 2 || glyph.width < 2);
+  const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
+  Touch* const touches = touches_.data();
+  bool further = true;
+  for (std::uint64_t rows = found.rows; rows != 0 && further; rows &= rows - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(rows));
+    further = touchedPair<kRightToLeft>(
+        r, static_cast<std::uint32_t>(ends[r]), glyphRows[r].first, run.cells, run.stride, touches,
+        touching, [&](char32_t lineChar, char32_t glyphChar) {
+          return preparedPair<kRightToLeft>(run, lineChar, glyphChar, glyph.width, narrow);
+        });
+  }
+  return overlapFound(closest, further, touching, glyph.width);
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& glyph,
+                                      std::size_t overlap, std::size_t touching) {
   // The rows all have the glyph's width, so the line's rows keep one length. The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
   // but for the touching pairs that smush, put right after.
-  const std::size_t stride = stride_;
-  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(width());
+  const std::size_t stride = run.stride;
+  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(run.width);
   const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
   const auto length = static_cast<std::uint32_t>(
       std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
   const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
-  Cell* const lineCells = cells_.data();
+  Cell* const lineCells = run.cells;
   // From the glyph's first visible character, or its end: `from` is at most its
   // width, and the copy at most reaches the row's new end plus the room past it.
   // The rows of a glyph no wider than the room past a row's end are copied in one
-  // fixed-size move each, without asking how much. (Copies of bytes may alias
-  // anything: the loops read no member.)
+  // fixed-size move each, without asking how much.
   const std::size_t height = height_;
   std::ptrdiff_t rowStart = base;
   if (sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>) {
@@ -458,8 +546,12 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
   // The smushed characters, at the line's last visible ones; then a row's
   // visible end moves to the glyph's where the glyph row has visible characters:
   // they land at or past the line's last one.
-  applyTouches();
-  const std::size_t lanes = visibleEnds_.size();
+  const Touch* const touches = touches_.data();
+  for (std::size_t i = 0; i < touching; ++i) {
+    // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
+    lineCells[touches[i].row * stride + touches[i].column] = static_cast<Cell>(touches[i].merged);
+  }
+  const std::size_t lanes = laneCount<kLaneGroups>();
   const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
   std::int32_t* const ends = visibleEnds_.data();
   std::uint32_t* const lengths = lengths_.data();
@@ -470,7 +562,8 @@ void LineBuilder<Cell>::placePrepared(const PreparedGlyph& glyph, std::size_t ov
                  lanes::max(lanes::load(ends + i), lanes::load(glyphEnds + i) + baseLanes));
     lanes::store(lengths + i, lengthLanes);
   }
-  longest_ = std::max(longest_, length);
+  run.width = length;
+  run.longest = std::max(run.longest, length);
 }
 
 template <typename Cell>
@@ -634,16 +727,6 @@ void LineBuilder<Cell>::place(std::size_t overlap, bool logging) {
   }
   longest_ = longest;
   if (inserted) uniform_ = false;
-}
-
-template <typename Cell>
-[[gnu::always_inline]] inline void LineBuilder<Cell>::applyTouches() noexcept {
-  Cell* const lineCells = cells_.data();
-  for (std::size_t i = 0; i < touching_; ++i) {
-    const Touch& t = touches_[i];
-    // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
-    lineCells[t.row * stride_ + t.column] = static_cast<Cell>(t.merged);
-  }
 }
 
 template <typename Cell>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,13 @@ class LineBuilder {
   // draws `input`, if the line's longest row then holds at most `limit`
   // characters. False, with the line unchanged, if not.
   bool tryJoin(const FigFont& font, const Glyph* glyph, char32_t input, std::size_t limit);
+  // Joins the characters of `chars` one by one as tryJoin would, from the first,
+  // while each is ASCII and drawn by a glyph met before (asciiGlyphs[c], nullptr
+  // when not known) and the line still holds at most `limit` characters in its
+  // longest row and `inputLimit` characters in all. Returns how many it joined:
+  // the next one, if any, is for tryJoin. The common case taken in one loop.
+  std::size_t joinKnown(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
+                        std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
 
   // The line's width as FIGlet 2.2.5 measures it: its first row.
   std::size_t width() const noexcept { return lengths_.front(); }
@@ -140,18 +148,17 @@ class LineBuilder {
   void setUpGlyphRows(const FigFont& font, const Glyph* glyph);
   struct Touch;
   // Measuring's test of row `r`'s touching pair, the line's last visible character
-  // (if `visibleEnd`) against the glyph's first (if not kEnd); logs the pair to
-  // `touches` and tells whether the glyph may move one column further.
-  template <bool kRightToLeft>
+  // (if `visibleEnd`) against the glyph's first (if not kEnd), by `pairTest`; logs
+  // the pair to `touches` and tells whether the glyph may move one column further.
+  template <bool kRightToLeft, typename PairTest>
   [[gnu::always_inline]] inline bool touchedPair(std::size_t r, std::uint32_t visibleEnd,
                                                  char32_t glyphChar, const Cell* lineCells,
                                                  std::size_t stride, Touch* touches,
-                                                 std::size_t& touching) noexcept;
+                                                 std::size_t& touching, PairTest pairTest);
   // The overlap measured from the smallest gap and whether every touching pair
-  // smushes; keeps the pairs to write only when the glyph moves that far.
-  std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t touching) noexcept;
-  // Writes the smushed characters measuring found.
-  [[gnu::always_inline]] inline void applyTouches() noexcept;
+  // smushes; keeps the `touching` pairs to write only when the glyph moves that far.
+  std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t& touching,
+                           std::size_t glyphWidth) noexcept;
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -173,13 +180,55 @@ class LineBuilder {
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
+  // What prepared joins read and write of the line, held in locals while they
+  // run (the stores of a join would otherwise make the compiler read the members
+  // again for the next); startRun reads it, endRun writes it back.
+  struct PreparedRun {
+    Cell* cells;
+    std::size_t stride;
+    std::uint32_t width;  // of every row
+    std::uint32_t longest;
+    std::size_t previousWidth;
+    const std::uint8_t* pairMemo;
+  };
+  PreparedRun startRun() noexcept {
+    return PreparedRun{cells_.data(), stride_,        lengths_.front(),
+                       longest_,      previousWidth_, pairMemo_.get()};
+  }
+  void endRun(const PreparedRun& run) noexcept {
+    longest_ = run.longest;
+    previousWidth_ = run.previousWidth;
+  }
+  // A prepared join's outcome: kRowsMove when it is for the general way.
+  enum class PreparedJoin { kJoined, kNoRoom, kRowsMove };
+  // kLaneGroups: the rows' groups of lanes when fixed, else 0.
+  template <std::size_t kLaneGroups>
+  std::size_t laneCount() const noexcept {
+    return kLaneGroups != 0 ? kLaneGroups * 4 : visibleEnds_.size();
+  }
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline PreparedJoin joinPrepared(PreparedRun& run,
+                                                          const PreparedGlyph& glyph,
+                                                          char32_t input, std::size_t limit);
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline std::size_t measurePrepared(PreparedRun& run,
+                                                            const PreparedGlyph& glyph,
+                                                            std::size_t& touching);
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline void placePrepared(PreparedRun& run, const PreparedGlyph& glyph,
+                                                   std::size_t overlap, std::size_t touching);
+  // pair() for a prepared glyph `glyphWidth` wide, the memo read directly; `narrow`
+  // when either glyph is too narrow to smush.
   template <bool kRightToLeft>
-  [[gnu::always_inline]] inline std::size_t measurePrepared(const PreparedGlyph& glyph);
+  [[gnu::always_inline]] inline char32_t preparedPair(PreparedRun& run, char32_t lineChar,
+                                                      char32_t glyphChar, std::size_t glyphWidth,
+                                                      bool narrow);
   template <bool kRightToLeft>
-  [[gnu::always_inline]] inline void placePrepared(const PreparedGlyph& glyph, std::size_t overlap);
-  template <bool kRightToLeft>
-  bool tryJoinPrepared(const FigFont& font, const Glyph& glyph, const PreparedGlyph& prepared,
-                       char32_t input, std::size_t limit);
+  [[gnu::noinline]] char32_t pairOutOfLine(char32_t lineChar, char32_t glyphChar,
+                                           std::size_t previousWidth, std::size_t glyphWidth);
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  std::size_t joinKnownIn(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
+                          std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
   // Saves the line before `input` if it is a blank that ends a word.
   [[gnu::always_inline]] inline void saveBeforeBlank(char32_t input);
   // saveBeforeBlank, and tells whether what a join the general way overwrites is
@@ -252,7 +301,6 @@ class LineBuilder {
     char32_t merged;
   };
   std::vector<Touch> touches_;
-  std::size_t touching_ = 0;
   // Every row has had the same length since the line began. On such a line every
   // row is blank past its visible part, and a glyph's visible characters land at
   // or past the last visible one (on it only where its pair smushes): each glyph

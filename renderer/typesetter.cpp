@@ -144,7 +144,8 @@ struct Engine {
   std::u32string carried;          // a wrapped line's last word, to lay out again
   std::u32string replayed;         // the rest of it, in the rare case it must be laid out again
 
-  // The glyph drawn for each ASCII character, found when first asked for.
+  // The glyph drawn for each ASCII character, found when first asked for
+  // (asciiFound); nullptr also where none is drawn.
   std::array<const Glyph*, 128> asciiGlyphs{};
   std::array<bool, 128> asciiFound{};
 
@@ -263,7 +264,11 @@ struct Engine {
       for (const char32_t c : replayed) tryJoin(c);
     }
     printLine();
-    for (const char32_t c : carried) tryJoin(c);
+    const std::u32string_view word = carried;
+    for (std::size_t next = 0; next < word.size();) {
+      next += line.joinKnown(*font, asciiGlyphs, word.substr(next), lineLimit, inputLimit);
+      if (next < word.size()) tryJoin(word[next++]);
+    }
   }
 
   static bool atLeastBlanks(WordState s) {
@@ -283,11 +288,7 @@ struct Engine {
         return;
       }
       if (tryJoin(c)) {
-        if (c != U' ') {
-          state = atLeastBlanks(state) ? WordState::kWordAfterBlanks : WordState::kWord;
-        } else {
-          state = state == WordState::kStart ? WordState::kStart : WordState::kBlanksAfterWord;
-        }
+        state = after(state, c);
         return;
       }
       if (error) return;
@@ -369,10 +370,28 @@ struct Engine {
     lastWasLineEnd = false;
   }
 
+  // Joins what the line builder can join in one run (blanks and ASCII characters
+  // drawn before), as feed would one by one, and returns how many.
+  std::size_t feedKnown(std::u32string_view chars) {
+    if (feedPending || state == WordState::kAfterBreak) return 0;
+    const std::size_t joined = line.joinKnown(*font, asciiGlyphs, chars, lineLimit, inputLimit);
+    for (const char32_t c : chars.substr(0, joined)) state = after(state, c);
+    if (joined != 0) lastWasLineEnd = false;
+    return joined;
+  }
+
+  // The state after joining `c` (not a line feed) in state `s`.
+  static WordState after(WordState s, char32_t c) noexcept {
+    if (c != U' ') return atLeastBlanks(s) ? WordState::kWordAfterBlanks : WordState::kWord;
+    return s == WordState::kStart ? WordState::kStart : WordState::kBlanksAfterWord;
+  }
+
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
     out = sink;
-    for (const char32_t c : chars) {
-      feed(c);
+    for (std::size_t i = 0; i < chars.size();) {
+      i += feedKnown(chars.substr(i));
+      if (i == chars.size()) break;
+      feed(chars[i++]);
       if (error) break;
     }
     return takeError();
