@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "int_lanes.h"
 
@@ -190,15 +191,31 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
 }
 
 template <typename Cell>
+template <typename Join>
+inline auto LineBuilder<Cell>::withFixedLanes(Join join) {
+  // The byte engine's common heights are taken with their number of lanes fixed.
+  const std::size_t groups = sizeof(Cell) == 1 ? visibleEnds_.size() / lanes::kLanes : 0;
+  using OneGroup = std::integral_constant<std::size_t, 1>;
+  using TwoGroups = std::integral_constant<std::size_t, 2>;
+  using AnyGroups = std::integral_constant<std::size_t, 0>;
+  if (rightToLeft_) {
+    if (groups == 1) return join(std::true_type{}, OneGroup{});
+    if (groups == 2) return join(std::true_type{}, TwoGroups{});
+    return join(std::true_type{}, AnyGroups{});
+  }
+  if (groups == 1) return join(std::false_type{}, OneGroup{});
+  if (groups == 2) return join(std::false_type{}, TwoGroups{});
+  return join(std::false_type{}, AnyGroups{});
+}
+
+template <typename Cell>
 bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_t input,
                                 std::size_t limit) {
   if (uniform_ && glyph) {
     if (const PreparedGlyph* const prepared = this->prepared(font, *glyph)) {
-      PreparedRun run = startRun();
-      const PreparedJoin joined = rightToLeft_
-                                      ? joinPrepared<true, 0>(run, *prepared, input, limit)
-                                      : joinPrepared<false, 0>(run, *prepared, input, limit);
-      endRun(run);
+      const PreparedJoin joined = withFixedLanes([&](auto rightToLeft, auto groups) {
+        return joinOnePrepared<rightToLeft(), groups()>(*prepared, input, limit);
+      });
       // When rows would move, the glyph is laid out the general way.
       if (joined != PreparedJoin::kRowsMove) return joined == PreparedJoin::kJoined;
     }
@@ -210,48 +227,56 @@ bool LineBuilder<Cell>::tryJoin(const FigFont& font, const Glyph* glyph, char32_
 }
 
 template <typename Cell>
-std::size_t LineBuilder<Cell>::joinKnown(const FigFont& font,
-                                         const std::array<const Glyph*, 128>& asciiGlyphs,
-                                         std::u32string_view chars, std::size_t limit,
-                                         std::size_t inputLimit) {
-  if (!uniform_) return 0;
+template <bool kRightToLeft, std::size_t kLaneGroups>
+auto LineBuilder<Cell>::joinOnePrepared(const PreparedGlyph& glyph, char32_t input,
+                                        std::size_t limit) -> PreparedJoin {
+  PreparedRun run = startRun();
+  const PreparedJoin joined = joinPrepared<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
+  endRun(run);
+  return joined;
+}
+
+template <typename Cell>
+auto LineBuilder<Cell>::joinKnown(const FigFont& font,
+                                  const std::array<const Glyph*, 128>& asciiGlyphs,
+                                  std::u32string_view chars, std::size_t limit,
+                                  std::size_t inputLimit) -> KnownJoins {
+  if (!uniform_) return {0, false};
   if (&font != preparedFont_) startFont(font);
-  // The byte engine's common heights are taken with their number of lanes fixed.
-  const std::size_t groups = sizeof(Cell) == 1 ? visibleEnds_.size() / lanes::kLanes : 0;
-  if (rightToLeft_) {
-    if (groups == 1) return joinKnownIn<true, 1>(font, asciiGlyphs, chars, limit, inputLimit);
-    if (groups == 2) return joinKnownIn<true, 2>(font, asciiGlyphs, chars, limit, inputLimit);
-    return joinKnownIn<true, 0>(font, asciiGlyphs, chars, limit, inputLimit);
-  }
-  if (groups == 1) return joinKnownIn<false, 1>(font, asciiGlyphs, chars, limit, inputLimit);
-  if (groups == 2) return joinKnownIn<false, 2>(font, asciiGlyphs, chars, limit, inputLimit);
-  return joinKnownIn<false, 0>(font, asciiGlyphs, chars, limit, inputLimit);
+  return withFixedLanes([&](auto rightToLeft, auto groups) {
+    return joinKnownIn<rightToLeft(), groups()>(font, asciiGlyphs, chars, limit, inputLimit);
+  });
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
-std::size_t LineBuilder<Cell>::joinKnownIn(const FigFont& font,
-                                           const std::array<const Glyph*, 128>& asciiGlyphs,
-                                           std::u32string_view chars, std::size_t limit,
-                                           std::size_t inputLimit) {
+auto LineBuilder<Cell>::joinKnownIn(const FigFont& font,
+                                    const std::array<const Glyph*, 128>& asciiGlyphs,
+                                    std::u32string_view chars, std::size_t limit,
+                                    std::size_t inputLimit) -> KnownJoins {
   const Glyph* const glyphs = font.glyphs.data();
   const std::int32_t* const index = preparedIndex_.data();
   PreparedRun run = startRun();
-  std::size_t joined = 0;
-  for (; joined < chars.size(); ++joined) {
-    const char32_t c = chars[joined];
+  KnownJoins result{0, false};
+  for (; result.joined < chars.size(); ++result.joined) {
+    const char32_t c = chars[result.joined];
     if (c >= asciiGlyphs.size()) break;
     const Glyph* const glyph = asciiGlyphs[c];
     if (glyph == nullptr) break;
     const std::int32_t k = index[static_cast<std::size_t>(glyph - glyphs)];
-    if (k < 0 || input_.size() >= inputLimit) break;
-    const PreparedGlyph& prepared = prepared_[static_cast<std::size_t>(k)];
-    if (joinPrepared<kRightToLeft, kLaneGroups>(run, prepared, c, limit) != PreparedJoin::kJoined) {
+    if (k < 0) break;
+    const PreparedJoin joined =
+        input_.size() < inputLimit
+            ? joinPrepared<kRightToLeft, kLaneGroups>(run, prepared_[static_cast<std::size_t>(k)],
+                                                      c, limit)
+            : PreparedJoin::kNoRoom;
+    if (joined != PreparedJoin::kJoined) {
+      result.noRoom = joined == PreparedJoin::kNoRoom;
       break;
     }
   }
   endRun(run);
-  return joined;
+  return result;
 }
 
 template <typename Cell>

@@ -64,9 +64,14 @@ class LineBuilder {
   // Joins the characters of `chars` one by one as tryJoin would, from the first,
   // while each is ASCII and drawn by a glyph met before (asciiGlyphs[c], nullptr
   // when not known) and the line still holds at most `limit` characters in its
-  // longest row and `inputLimit` characters in all. Returns how many it joined:
-  // the next one, if any, is for tryJoin. The common case taken in one loop.
-  std::size_t joinKnown(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
+  // longest row and `inputLimit` characters in all: the common case, taken in one
+  // loop. Tells how many it joined, and whether it stopped at one the line has no
+  // room for (`noRoom`, the line unchanged); else the next one, if any, is for tryJoin.
+  struct KnownJoins {
+    std::size_t joined;
+    bool noRoom;
+  };
+  KnownJoins joinKnown(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
                         std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
 
   // The line's width as FIGlet 2.2.5 measures it: its first row.
@@ -226,8 +231,16 @@ class LineBuilder {
   template <bool kRightToLeft>
   [[gnu::noinline]] char32_t pairOutOfLine(char32_t lineChar, char32_t glyphChar,
                                            std::size_t previousWidth, std::size_t glyphWidth);
+  // Calls join(rightToLeft, laneGroups) with the two as types, so that each way has
+  // its own code: std::true_type when right to left, and the rows' groups of lanes
+  // when fixed, else 0.
+  template <typename Join>
+  auto withFixedLanes(Join join);
   template <bool kRightToLeft, std::size_t kLaneGroups>
-  std::size_t joinKnownIn(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
+  [[gnu::noinline]] PreparedJoin joinOnePrepared(const PreparedGlyph& glyph, char32_t input,
+                                                 std::size_t limit);
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  KnownJoins joinKnownIn(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
                           std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
   // Saves the line before `input` if it is a blank that ends a word.
   [[gnu::always_inline]] inline void saveBeforeBlank(char32_t input);

@@ -173,12 +173,18 @@ struct Engine {
     if (line.input().size() + 1 <= inputLimit && line.tryJoin(*font, glyph, c, lineLimit)) {
       return true;
     }
+    noteNoRoom();
+    return false;
+  }
+
+  // The line had no room for the glyph last measured: on a line without a
+  // limit, that is an error.
+  void noteNoRoom() {
     if (!limited && !error) {
       error = Error{ErrorKind::kTooLarge, "font " + text::quote(font->name) +
                                               ": a line of output would hold more than " +
                                               std::to_string(kMaxLineCharacters) + " characters"};
     }
-    return false;
   }
 
   // One row as FIGlet prints it: cut to the width, then justified. At full height
@@ -266,7 +272,7 @@ struct Engine {
     printLine();
     const std::u32string_view word = carried;
     for (std::size_t next = 0; next < word.size();) {
-      next += line.joinKnown(*font, asciiGlyphs, word.substr(next), lineLimit, inputLimit);
+      next += line.joinKnown(*font, asciiGlyphs, word.substr(next), lineLimit, inputLimit).joined;
       if (next < word.size()) tryJoin(word[next++]);
     }
   }
@@ -276,21 +282,28 @@ struct Engine {
   }
 
   void typeset(char32_t c) {
+    if (state == WordState::kAfterBreak) {
+      if (c == U' ') return;
+      state = WordState::kStart;
+      if (c == U'\n') return;
+    }
+    if (c == U'\n') {
+      printLine();
+      state = WordState::kStart;
+      return;
+    }
+    if (tryJoin(c)) {
+      state = after(state, c);
+      return;
+    }
+    noRoomFor(c);
+  }
+
+  // FIGlet's way on when the line has no room for `c` (not a line feed), just
+  // measured: the line ends, at its last blank if it has one, and `c` is tried
+  // again on the next.
+  void noRoomFor(char32_t c) {
     for (;;) {
-      if (state == WordState::kAfterBreak) {
-        if (c == U' ') return;
-        state = WordState::kStart;
-        if (c == U'\n') return;
-      }
-      if (c == U'\n') {
-        printLine();
-        state = WordState::kStart;
-        return;
-      }
-      if (tryJoin(c)) {
-        state = after(state, c);
-        return;
-      }
       if (error) return;
       if (line.longest() == 0) {
         printGlyphAlone();
@@ -313,6 +326,10 @@ struct Engine {
         printLine();
       }
       state = before == WordState::kWordAfterBlanks ? WordState::kWord : WordState::kStart;
+      if (tryJoin(c)) {
+        state = after(state, c);
+        return;
+      }
     }
   }
 
@@ -370,14 +387,24 @@ struct Engine {
     lastWasLineEnd = false;
   }
 
-  // Joins what the line builder can join in one run (blanks and ASCII characters
-  // drawn before), as feed would one by one, and returns how many.
+  // Feeds what the line builder can join in one run (blanks and ASCII characters
+  // drawn before) as feed would one by one, and the character after them when
+  // the line had no room for it. Returns how many it took.
   std::size_t feedKnown(std::u32string_view chars) {
     if (feedPending || state == WordState::kAfterBreak) return 0;
-    const std::size_t joined = line.joinKnown(*font, asciiGlyphs, chars, lineLimit, inputLimit);
-    for (const char32_t c : chars.substr(0, joined)) state = after(state, c);
-    if (joined != 0) lastWasLineEnd = false;
-    return joined;
+    const auto known = line.joinKnown(*font, asciiGlyphs, chars, lineLimit, inputLimit);
+    for (const char32_t c : chars.substr(0, known.joined)) state = after(state, c);
+    if (!known.noRoom) {
+      if (known.joined != 0) lastWasLineEnd = false;
+      return known.joined;
+    }
+    // As feed, accept and typeset would for it.
+    const char32_t c = chars[known.joined];
+    lastWasLineEnd = false;
+    glyph = glyphFor(c);
+    noteNoRoom();
+    noRoomFor(c);
+    return known.joined + 1;
   }
 
   // The state after joining `c` (not a line feed) in state `s`.
@@ -388,11 +415,9 @@ struct Engine {
 
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
     out = sink;
-    for (std::size_t i = 0; i < chars.size();) {
+    for (std::size_t i = 0; i < chars.size() && !error;) {
       i += feedKnown(chars.substr(i));
-      if (i == chars.size()) break;
-      feed(chars[i++]);
-      if (error) break;
+      if (i < chars.size() && !error) feed(chars[i++]);
     }
     return takeError();
   }
