@@ -85,6 +85,7 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       mirrored_(rightToLeft ? height : 0),
       noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}),
       touches_(height),
+      smushedChars_(height),
       savedLengths_(lanes::padded(height), 0),
       savedVisibleEnds_(lanes::padded(height), 0),
       savedLastVisible_(height) {}
@@ -135,6 +136,7 @@ void LineBuilder<Cell>::startFont(const FigFont& font) {
   preparedRows_.clear();
   preparedEdges_.clear();
   preparedEnds_.clear();
+  preparedFirsts_.clear();
   mirroredBlocks_.clear();
 }
 
@@ -163,7 +165,7 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
   }
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans[r];
-    PreparedRow row{cells + span.offset, span.length, span.leadingBlanks, 0, kEnd};
+    PreparedRow row{cells + span.offset, span.length, span.leadingBlanks};
     std::uint32_t trailing = span.trailingBlanks;
     if (rightToLeft_) {
       Cell* const rowCells = mirrored + r * mirroredStride;
@@ -172,18 +174,19 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
       std::swap(row.leading, trailing);
     }
     const bool visible = row.leading < row.size;
-    row.visibleEnd = visible ? row.size - trailing : 0;
-    row.first = visible ? static_cast<char32_t>(row.cells[row.leading]) : kEnd;
+    const std::uint32_t visibleEnd = visible ? row.size - trailing : 0;
     preparedRows_.push_back(row);
+    preparedFirsts_.push_back(static_cast<std::int32_t>(visible ? row.cells[row.leading] : kEnd));
     // As measure counts it: with nothing visible, the row's end left to right and
     // its last column right to left.
     preparedEdges_.push_back(visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
                                                       : static_cast<std::int32_t>(row.size) - 1);
-    preparedEnds_.push_back(visible ? static_cast<std::int32_t>(row.visibleEnd) : kNoVisibleEnd);
+    preparedEnds_.push_back(visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd);
   }
   for (std::size_t r = height; r < lanes::padded(height); ++r) {
     preparedEdges_.push_back(kNoEdge);
     preparedEnds_.push_back(kNoVisibleEnd);
+    preparedFirsts_.push_back(static_cast<std::int32_t>(kEnd));
   }
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
@@ -265,11 +268,10 @@ auto LineBuilder<Cell>::joinKnownIn(const FigFont& font,
     if (glyph == nullptr) break;
     const std::int32_t k = index[static_cast<std::size_t>(glyph - glyphs)];
     if (k < 0) break;
-    const PreparedJoin joined =
-        input_.size() < inputLimit
-            ? joinPrepared<kRightToLeft, kLaneGroups>(run, prepared_[static_cast<std::size_t>(k)],
-                                                      c, limit)
-            : PreparedJoin::kNoRoom;
+    const PreparedJoin joined = input_.size() < inputLimit
+                                    ? joinPrepared<kRightToLeft, kLaneGroups>(
+                                          run, prepared_[static_cast<std::size_t>(k)], c, limit)
+                                    : PreparedJoin::kNoRoom;
     if (joined != PreparedJoin::kJoined) {
       result.noRoom = joined == PreparedJoin::kNoRoom;
       break;
@@ -283,11 +285,10 @@ template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 auto LineBuilder<Cell>::joinPrepared(PreparedRun& run, const PreparedGlyph& glyph, char32_t input,
                                      std::size_t limit) -> PreparedJoin {
-  std::size_t touching = 0;
-  const std::size_t overlap =
-      settings_.mode == AxisMode::kFullSize
-          ? 0
-          : measurePrepared<kRightToLeft, kLaneGroups>(run, glyph, touching);
+  std::uint64_t smushed = 0;
+  const std::size_t overlap = settings_.mode == AxisMode::kFullSize
+                                  ? 0
+                                  : measurePrepared<kRightToLeft, kLaneGroups>(run, glyph, smushed);
   const std::size_t width = glyph.width;
   const std::size_t needed = std::size_t{run.longest} + width - std::min(overlap, width);
   if (needed > limit) return PreparedJoin::kNoRoom;
@@ -303,7 +304,7 @@ auto LineBuilder<Cell>::joinPrepared(PreparedRun& run, const PreparedGlyph& glyp
     run.cells = cells_.data();
     run.stride = stride_;
   }
-  placePrepared<kRightToLeft, kLaneGroups>(run, glyph, overlap, touching);
+  placePrepared<kRightToLeft, kLaneGroups>(run, glyph, overlap, smushed);
   run.previousWidth = width;
   return PreparedJoin::kJoined;
 }
@@ -481,7 +482,7 @@ inline char32_t LineBuilder<Cell>::preparedPair(PreparedRun& run, char32_t lineC
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
   // The memo has no answer for a pair with a blank (see pair): those, and pairs
   // not met yet, are asked the general way.
-  if (run.pairMemo && (left | right) < kMemoChars) {
+  if ((left | right) < run.memoChars) {
     const std::uint8_t memo = run.pairMemo[left * kMemoChars + right];
     if (memo != 0) {
       if (narrow || memo == kMemoNoSmush) return smush::kNoSmush;
@@ -491,6 +492,7 @@ inline char32_t LineBuilder<Cell>::preparedPair(PreparedRun& run, char32_t lineC
   const char32_t merged =
       pairOutOfLine<kRightToLeft>(lineChar, glyphChar, run.previousWidth, glyphWidth);
   run.pairMemo = pairMemo_.get();
+  run.memoChars = pairMemo_ ? kMemoChars : 0;
   return merged;
 }
 
@@ -506,7 +508,7 @@ char32_t LineBuilder<Cell>::pairOutOfLine(char32_t lineChar, char32_t glyphChar,
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedGlyph& glyph,
-                                               std::size_t& touching) {
+                                               std::uint64_t& smushed) {
   // As measure does, from the prepared rows, a group of lanes at a time: the
   // smallest gap, then the touching pairs of the rows that have it.
   const std::int32_t* const edges = preparedEdges_.data() + glyph.firstLane;
@@ -518,24 +520,44 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
   if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
   const bool narrow = settings_.narrowGlyphsKeep && (run.previousWidth < 2 || glyph.width < 2);
-  const PreparedRow* const glyphRows = preparedRows_.data() + glyph.firstRow;
-  Touch* const touches = touches_.data();
+  const std::int32_t* const firsts = preparedFirsts_.data() + glyph.firstLane;
+  Cell* const merged = smushedChars_.data();
   bool further = true;
-  for (std::uint64_t rows = found.rows; rows != 0 && further; rows &= rows - 1) {
+  std::uint64_t touching = 0;
+  for (std::uint64_t rows = found.rows; rows != 0; rows &= rows - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(rows));
-    further = touchedPair<kRightToLeft>(
-        r, static_cast<std::uint32_t>(ends[r]), glyphRows[r].first, run.cells, run.stride, touches,
-        touching, [&](char32_t lineChar, char32_t glyphChar) {
-          return preparedPair<kRightToLeft>(run, lineChar, glyphChar, glyph.width, narrow);
-        });
+    const std::int32_t end = ends[r];
+    const auto glyphChar = static_cast<char32_t>(firsts[r]);
+    if (end == 0 || glyphChar == kEnd) {
+      // Nothing touches in this row: left to right, the glyph may move on if the
+      // line is blank there; right to left, if the glyph is.
+      if (kRightToLeft ? glyphChar != kEnd : end != 0) {
+        further = false;
+        break;
+      }
+      continue;
+    }
+    const char32_t lineChar = run.cells[r * run.stride + static_cast<std::size_t>(end - 1)];
+    const char32_t pair = preparedPair<kRightToLeft>(run, lineChar, glyphChar, glyph.width, narrow);
+    if (pair == smush::kNoSmush) {
+      further = false;
+      break;
+    }
+    // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
+    merged[r] = static_cast<Cell>(pair);
+    touching |= std::uint64_t{1} << r;
   }
-  return overlapFound(closest, further, touching, glyph.width);
+  const std::ptrdiff_t overlap =
+      std::min(static_cast<std::ptrdiff_t>(glyph.width), closest + (further ? 1 : 0));
+  // Only a glyph moved that further column smushes the pairs found.
+  smushed = further && overlap == closest + 1 ? touching : 0;
+  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& glyph,
-                                      std::size_t overlap, std::size_t touching) {
+                                      std::size_t overlap, std::uint64_t smushed) {
   // The rows all have the glyph's width, so the line's rows keep one length. The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
@@ -571,14 +593,14 @@ void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& gly
   // The smushed characters, at the line's last visible ones; then a row's
   // visible end moves to the glyph's where the glyph row has visible characters:
   // they land at or past the line's last one.
-  const Touch* const touches = touches_.data();
-  for (std::size_t i = 0; i < touching; ++i) {
-    // One of the pair, or a rule's "|", "Y" or "X": a Cell holds it.
-    lineCells[touches[i].row * stride + touches[i].column] = static_cast<Cell>(touches[i].merged);
+  const Cell* const merged = smushedChars_.data();
+  std::int32_t* const ends = visibleEnds_.data();
+  for (std::uint64_t rows = smushed; rows != 0; rows &= rows - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(rows));
+    lineCells[r * stride + static_cast<std::size_t>(ends[r] - 1)] = merged[r];
   }
   const std::size_t lanes = laneCount<kLaneGroups>();
   const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
-  std::int32_t* const ends = visibleEnds_.data();
   std::uint32_t* const lengths = lengths_.data();
   const lanes::Int32x4 baseLanes = lanes::splat(static_cast<std::int32_t>(base));
   const lanes::Int32x4 lengthLanes = lanes::splat(static_cast<std::int32_t>(length));

@@ -72,7 +72,7 @@ class LineBuilder {
     bool noRoom;
   };
   KnownJoins joinKnown(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
-                        std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
+                       std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
 
   // The line's width as FIGlet 2.2.5 measures it: its first row.
   std::size_t width() const noexcept { return lengths_.front(); }
@@ -171,9 +171,7 @@ class LineBuilder {
   struct PreparedRow {
     const Cell* cells;  // in the font's cells, or in a mirrored block
     std::uint32_t size;
-    std::uint32_t leading;     // blanks on the side that joins the line
-    std::uint32_t visibleEnd;  // one past the last visible character, 0 when none
-    char32_t first;            // its first visible character, kEnd when none
+    std::uint32_t leading;  // blanks on the side that joins the line
   };
   struct PreparedGlyph {
     std::uint32_t firstRow;   // into preparedRows_
@@ -195,10 +193,16 @@ class LineBuilder {
     std::uint32_t longest;
     std::size_t previousWidth;
     const std::uint8_t* pairMemo;
+    std::uint32_t memoChars;  // kMemoChars when there is a memo, else 0
   };
   PreparedRun startRun() noexcept {
-    return PreparedRun{cells_.data(), stride_,        lengths_.front(),
-                       longest_,      previousWidth_, pairMemo_.get()};
+    return PreparedRun{cells_.data(),
+                       stride_,
+                       lengths_.front(),
+                       longest_,
+                       previousWidth_,
+                       pairMemo_.get(),
+                       pairMemo_ ? static_cast<std::uint32_t>(kMemoChars) : 0u};
   }
   void endRun(const PreparedRun& run) noexcept {
     longest_ = run.longest;
@@ -218,10 +222,10 @@ class LineBuilder {
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline std::size_t measurePrepared(PreparedRun& run,
                                                             const PreparedGlyph& glyph,
-                                                            std::size_t& touching);
+                                                            std::uint64_t& smushed);
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void placePrepared(PreparedRun& run, const PreparedGlyph& glyph,
-                                                   std::size_t overlap, std::size_t touching);
+                                                   std::size_t overlap, std::uint64_t smushed);
   // pair() for a prepared glyph `glyphWidth` wide, the memo read directly; `narrow`
   // when either glyph is too narrow to smush.
   template <bool kRightToLeft>
@@ -241,7 +245,7 @@ class LineBuilder {
                                                  std::size_t limit);
   template <bool kRightToLeft, std::size_t kLaneGroups>
   KnownJoins joinKnownIn(const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
-                          std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
+                         std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
   // Saves the line before `input` if it is a blank that ends a word.
   [[gnu::always_inline]] inline void saveBeforeBlank(char32_t input);
   // saveBeforeBlank, and tells whether what a join the general way overwrites is
@@ -314,6 +318,8 @@ class LineBuilder {
     char32_t merged;
   };
   std::vector<Touch> touches_;
+  // A prepared glyph's smushed characters, per row, while it is joined.
+  std::vector<Cell> smushedChars_;
   // Every row has had the same length since the line began. On such a line every
   // row is blank past its visible part, and a glyph's visible characters land at
   // or past the last visible one (on it only where its pair smushes): each glyph
@@ -330,6 +336,8 @@ class LineBuilder {
   // column for a blank row, and for the padding).
   std::vector<std::int32_t> preparedEdges_;
   std::vector<std::int32_t> preparedEnds_;
+  // And each row's first visible character, 0 when none (as a row's end reads).
+  std::vector<std::int32_t> preparedFirsts_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
   // preparedIndex_ for a glyph laid out the general way: rows of several lengths,
