@@ -81,11 +81,12 @@ if command -v valgrind > /dev/null; then
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$1.log"
   }
   figlet_ir=$(count figlet "$peer" -d "$fonts" -f standard < "$work/text")
-  rows_ir=$(count rows --collect-atstart=no "--toggle-collect=banner::render*char32_t*" \
-    "$bench" --render-once)
-  text_ir=$(count text --collect-atstart=no "--toggle-collect=banner::renderText*char32_t*" \
-    "$bench" --render-text-once)
-  varied_ir=$(count varied --collect-atstart=no "--toggle-collect=banner::renderText*char32_t*" \
+  # The calls the rounds time: from UTF-8 text, its decoding included.
+  render_call='banner::render?abi:cxx11?(std::basic_string_view<char,*'
+  text_call='banner::renderText?abi:cxx11?(std::basic_string_view<char,*'
+  rows_ir=$(count rows --collect-atstart=no "--toggle-collect=$render_call" "$bench" --render-once)
+  text_ir=$(count text --collect-atstart=no "--toggle-collect=$text_call" "$bench" --render-text-once)
+  varied_ir=$(count varied --collect-atstart=no "--toggle-collect=$text_call" \
     "$bench" --render-text-once=varied)
   awk -v f="$figlet_ir" -v r="$rows_ir" -v t="$text_ir" -v v="$varied_ir" 'BEGIN {
     printf "  instructions: FIGlet %d, render %d (ratio %.1f), renderText %d (ratio %.1f)\n",

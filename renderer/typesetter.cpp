@@ -303,34 +303,40 @@ struct Engine {
   // measured: the line ends, at its last blank if it has one, and `c` is tried
   // again on the next.
   void noRoomFor(char32_t c) {
-    for (;;) {
-      if (error) return;
-      if (line.longest() == 0) {
-        printGlyphAlone();
-        state = WordState::kAfterBreak;
-        return;
-      }
-      if (c == U' ') {
-        if (state == WordState::kBlanksAfterWord) {
-          breakAtLastBlank();
-        } else {
-          printLine();
-        }
-        state = WordState::kAfterBreak;
-        return;
-      }
-      const WordState before = state;
-      if (atLeastBlanks(before)) {
-        breakAtLastBlank();
-      } else {
-        printLine();
-      }
-      state = before == WordState::kWordAfterBlanks ? WordState::kWord : WordState::kStart;
+    while (!breakFor(c)) {
       if (tryJoin(c)) {
         state = after(state, c);
         return;
       }
     }
+  }
+
+  // Ends the line that had no room for `c`. True when that is all for `c`; false
+  // when it is to be joined on the new line.
+  bool breakFor(char32_t c) {
+    if (error) return true;
+    if (line.longest() == 0) {
+      printGlyphAlone();
+      state = WordState::kAfterBreak;
+      return true;
+    }
+    if (c == U' ') {
+      if (state == WordState::kBlanksAfterWord) {
+        breakAtLastBlank();
+      } else {
+        printLine();
+      }
+      state = WordState::kAfterBreak;
+      return true;
+    }
+    const WordState before = state;
+    if (atLeastBlanks(before)) {
+      breakAtLastBlank();
+    } else {
+      printLine();
+    }
+    state = before == WordState::kWordAfterBlanks ? WordState::kWord : WordState::kStart;
+    return false;
   }
 
   // FIGlet's input rules: white space becomes a blank or a line feed, other
@@ -387,24 +393,35 @@ struct Engine {
     lastWasLineEnd = false;
   }
 
-  // Feeds what the line builder can join in one run (blanks and ASCII characters
-  // drawn before) as feed would one by one, and the character after them when
-  // the line had no room for it. Returns how many it took.
+  // Feeds what the line builder can join in runs (blanks and ASCII characters
+  // drawn before), as feed would one by one, with the line breaks between them.
+  // Returns how many it took.
   std::size_t feedKnown(std::u32string_view chars) {
-    if (feedPending || state == WordState::kAfterBreak) return 0;
-    const auto known = line.joinKnown(*font, asciiGlyphs, chars, lineLimit, inputLimit);
-    for (const char32_t c : chars.substr(0, known.joined)) state = after(state, c);
-    if (!known.noRoom) {
+    std::size_t taken = 0;
+    while (taken < chars.size() && !error && !feedPending) {
+      if (state == WordState::kAfterBreak) {
+        // The blanks after a break are dropped; a character other than a line
+        // feed is then joined as on a new line.
+        const std::size_t start = taken;
+        while (taken < chars.size() && chars[taken] == U' ') ++taken;
+        if (taken != start) lastWasLineEnd = false;
+        if (taken == chars.size() || chars[taken] <= U' ' || chars[taken] >= 127) break;
+        state = WordState::kStart;
+      }
+      const std::u32string_view rest = chars.substr(taken);
+      const auto known = line.joinKnown(*font, asciiGlyphs, rest, lineLimit, inputLimit);
+      for (const char32_t c : rest.substr(0, known.joined)) state = after(state, c);
+      taken += known.joined;
       if (known.joined != 0) lastWasLineEnd = false;
-      return known.joined;
+      if (!known.noRoom) break;
+      // As feed, accept and typeset would for it.
+      const char32_t c = chars[taken];
+      lastWasLineEnd = false;
+      glyph = glyphFor(c);
+      noteNoRoom();
+      if (breakFor(c)) ++taken;
     }
-    // As feed, accept and typeset would for it.
-    const char32_t c = chars[known.joined];
-    lastWasLineEnd = false;
-    glyph = glyphFor(c);
-    noteNoRoom();
-    noRoomFor(c);
-    return known.joined + 1;
+    return taken;
   }
 
   // The state after joining `c` (not a line feed) in state `s`.
@@ -416,8 +433,9 @@ struct Engine {
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
     out = sink;
     for (std::size_t i = 0; i < chars.size() && !error;) {
-      i += feedKnown(chars.substr(i));
-      if (i < chars.size() && !error) feed(chars[i++]);
+      const std::size_t taken = feedKnown(chars.substr(i));
+      i += taken;
+      if (taken == 0) feed(chars[i++]);
     }
     return takeError();
   }
