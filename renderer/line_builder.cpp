@@ -75,6 +75,7 @@ template <typename Cell>
 LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& settings,
                                bool rightToLeft, bool undoable)
     : settings_(settings),
+      narrowBelow_(settings.narrowGlyphsKeep ? 2 : 0),
       rightToLeft_(rightToLeft),
       undoable_(undoable),
       height_(height),
@@ -519,7 +520,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
   // A glyph that far away moves in by its whole width whatever touches.
   if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
-  const bool narrow = settings_.narrowGlyphsKeep && (run.previousWidth < 2 || glyph.width < 2);
+  const bool narrow = std::min<std::size_t>(run.previousWidth, glyph.width) < narrowBelow_;
   const std::int32_t* const firsts = preparedFirsts_.data() + glyph.firstLane;
   Cell* const merged = smushedChars_.data();
   bool further = true;

@@ -263,6 +263,8 @@ class LineBuilder {
   Cell* rowData(std::size_t r) noexcept { return cells_.data() + r * stride_; }
 
   smush::Horizontal settings_;
+  // Glyphs narrower than this do not smush (FIGlet 2.2.5's rule, when it applies).
+  std::size_t narrowBelow_;
   bool rightToLeft_;
   bool undoable_;
 

@@ -103,6 +103,32 @@ bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, Ro
   return true;
 }
 
+std::size_t writeRows(std::span<const PaddedRow> rows, const RowStyle& style, std::string& text) {
+  const auto hardblank =
+      static_cast<unsigned char>(style.hardblank < 0x80 ? style.hardblank : U' ');
+  const bool trimmed = !style.keepTrailingSpaces || !style.keepBlankRows;
+  std::size_t total = 0;
+  std::size_t written = 0;
+  for (PaddedRow row : rows) {
+    if (trimmed && !trimRow(row.pad, row.row, style)) continue;
+    total += row.pad + row.row.size() + 1;
+    ++written;
+  }
+  // Blanks throughout, so that the pads are written already.
+  std::size_t at = text.size();
+  text.append(total, ' ');
+  char* const out = text.data();
+  for (PaddedRow row : rows) {
+    if (trimmed && !trimRow(row.pad, row.row, style)) continue;
+    at += row.pad;
+    copyTurningHardblanks(out + at, reinterpret_cast<const unsigned char*>(row.row.data()),
+                          row.row.size(), hardblank);
+    at += row.row.size();
+    out[at++] = '\n';
+  }
+  return written;
+}
+
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
   const char32_t hardblank = style.hardblank;

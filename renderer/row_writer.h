@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,14 @@ struct RowSink {
 // bytes is ASCII and copied as it is; a row of characters is encoded.
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink);
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, RowSink sink);
+
+// A row of bytes to write, `pad` blanks before it.
+struct PaddedRow {
+  std::size_t pad;
+  std::u8string_view row;
+};
+// writeRow for each of `rows` in turn, to one text, which grows once for them all.
+// Returns how many rows it appended.
+std::size_t writeRows(std::span<const PaddedRow> rows, const RowStyle& style, std::string& text);
 
 }  // namespace banner

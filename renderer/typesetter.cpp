@@ -141,6 +141,7 @@ struct Engine {
   std::vector<std::u32string> block;
   std::vector<std::u32string> stacked;
   std::basic_string<Cell> turned;  // a right-to-left row the right way round
+  std::vector<PaddedRow> padded;   // a line's rows, for writeRows
   std::u32string carried;          // a wrapped line's last word, to lay out again
   std::u32string replayed;         // the rest of it, in the rare case it must be laid out again
 
@@ -187,10 +188,11 @@ struct Engine {
     }
   }
 
-  // One row as FIGlet prints it: cut to the width, then justified. At full height
-  // it goes straight out; otherwise it waits in `block` for the stacker.
-  void emitRow(std::basic_string_view<Cell> row, bool keepEnd) {
-    std::size_t pad = 0;
+  // One row as FIGlet prints it: cut to the width, then justified (the blanks
+  // before it in `pad`).
+  std::basic_string_view<Cell> fitted(std::basic_string_view<Cell> row, bool keepEnd,
+                                      std::size_t& pad) const noexcept {
+    pad = 0;
     if (limited && width > 1) {
       if (row.size() > width - 1) {
         row = keepEnd ? row.substr(row.size() - (width - 1)) : row.substr(0, width - 1);
@@ -199,6 +201,14 @@ struct Engine {
       if (justification == Justification::kCentre) pad = room / 2;
       if (justification == Justification::kRight) pad = room - 1;
     }
+    return row;
+  }
+
+  // One row fitted: at full height it goes straight out; otherwise it waits in
+  // `block` for the stacker.
+  void emitRow(std::basic_string_view<Cell> row, bool keepEnd) {
+    std::size_t pad = 0;
+    row = fitted(row, keepEnd, pad);
     if (fullHeight) {
       if (writeRow(pad, row, style, out)) ++delivered;
       return;
@@ -222,6 +232,20 @@ struct Engine {
   }
 
   void printLine() {
+    if constexpr (sizeof(Cell) == 1) {
+      // The common case: rows of bytes, at full height, to one text, all at once.
+      if (fullHeight && out.text && !rightToLeft) {
+        padded.clear();
+        for (std::size_t r = 0; r < line.height(); ++r) {
+          std::size_t pad = 0;
+          const std::basic_string_view<Cell> row = fitted(line.row(r), false, pad);
+          padded.push_back(PaddedRow{pad, row});
+        }
+        delivered += writeRows(padded, style, *out.text);
+        line.clear();
+        return;
+      }
+    }
     for (std::size_t r = 0; r < line.height(); ++r) {
       const std::basic_string_view<Cell> row = line.row(r);
       if (rightToLeft) {
