@@ -89,7 +89,9 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       smushedChars_(height),
       savedLengths_(lanes::padded(height), 0),
       savedVisibleEnds_(lanes::padded(height), 0),
-      savedLastVisible_(height) {}
+      savedLastVisible_(height) {
+  asciiPrepared_.fill(-1);
+}
 
 template <typename Cell>
 template <bool kRightToLeft>
@@ -133,6 +135,7 @@ template <typename Cell>
 void LineBuilder<Cell>::startFont(const FigFont& font) {
   preparedFont_ = &font;
   preparedIndex_.assign(font.glyphs.size(), -1);
+  asciiPrepared_.fill(-1);
   prepared_.clear();
   preparedRows_.clear();
   preparedEdges_.clear();
@@ -265,10 +268,14 @@ auto LineBuilder<Cell>::joinKnownIn(const FigFont& font,
   for (; result.joined < chars.size(); ++result.joined) {
     const char32_t c = chars[result.joined];
     if (c >= asciiGlyphs.size()) break;
-    const Glyph* const glyph = asciiGlyphs[c];
-    if (glyph == nullptr) break;
-    const std::int32_t k = index[static_cast<std::size_t>(glyph - glyphs)];
-    if (k < 0) break;
+    std::int32_t k = asciiPrepared_[c];
+    if (k < 0) {
+      const Glyph* const glyph = asciiGlyphs[c];
+      if (glyph == nullptr) break;
+      k = index[static_cast<std::size_t>(glyph - glyphs)];
+      if (k < 0) break;
+      asciiPrepared_[c] = k;
+    }
     const PreparedJoin joined = input_.size() < inputLimit
                                     ? joinPrepared<kRightToLeft, kLaneGroups>(
                                           run, prepared_[static_cast<std::size_t>(k)], c, limit)
@@ -577,12 +584,18 @@ void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& gly
   const std::size_t height = height_;
   std::ptrdiff_t rowStart = base;
   if (sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>) {
-    for (std::size_t r = 0; r < height; ++r, rowStart += static_cast<std::ptrdiff_t>(stride)) {
+    const auto copyRowAt = [&](std::size_t r) noexcept {
       const PreparedRow& g = glyphRows[r];
       const std::size_t from = std::min<std::size_t>(g.leading, overlap);
       std::memcpy(lineCells + (rowStart + static_cast<std::ptrdiff_t>(from)), g.cells + from,
                   kRowSlack<Cell> * sizeof(Cell));
-    }
+      rowStart += static_cast<std::ptrdiff_t>(stride);
+    };
+    // With the lanes fixed, so many rows are there for sure: copied without a test.
+    constexpr std::size_t kSureRows = kLaneGroups != 0 ? (kLaneGroups - 1) * lanes::kLanes + 1 : 0;
+    std::size_t r = 0;
+    for (; r < kSureRows; ++r) copyRowAt(r);
+    for (; r < height; ++r) copyRowAt(r);
   } else {
     for (std::size_t r = 0; r < height; ++r, rowStart += static_cast<std::ptrdiff_t>(stride)) {
       const PreparedRow& g = glyphRows[r];

@@ -67,6 +67,8 @@ class LineBuilder {
   // longest row and `inputLimit` characters in all: the common case, taken in one
   // loop. Tells how many it joined, and whether it stopped at one the line has no
   // room for (`noRoom`, the line unchanged); else the next one, if any, is for tryJoin.
+  // For one font, asciiGlyphs[c] is always nullptr or one glyph: the line keeps
+  // what it found of it.
   struct KnownJoins {
     std::size_t joined;
     bool noRoom;
@@ -330,7 +332,8 @@ class LineBuilder {
   bool uniform_ = true;
 
   const FigFont* preparedFont_ = nullptr;
-  std::vector<std::int32_t> preparedIndex_;  // per glyph of the font: into prepared_, or -1
+  std::vector<std::int32_t> preparedIndex_;        // per glyph of the font: into prepared_, or -1
+  std::array<std::int32_t, 128> asciiPrepared_{};  // per ASCII character, the same (joinKnown)
   std::vector<PreparedGlyph> prepared_;
   std::vector<PreparedRow> preparedRows_;
   // Per prepared glyph, padded like visibleEnds_: each row's edge as measuring
