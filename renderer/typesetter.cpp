@@ -434,7 +434,7 @@ struct Engine {
       }
       const std::u32string_view rest = chars.substr(taken);
       const auto known = line.joinKnown(*font, asciiGlyphs, rest, lineLimit, inputLimit);
-      for (const char32_t c : rest.substr(0, known.joined)) state = after(state, c);
+      state = afterRun(state, rest.substr(0, known.joined));
       taken += known.joined;
       if (known.joined != 0) lastWasLineEnd = false;
       if (!known.noRoom) break;
@@ -446,6 +446,19 @@ struct Engine {
       if (breakFor(c)) ++taken;
     }
     return taken;
+  }
+
+  // The state after joining `run` (no line feed in it) in state `s`, as after
+  // joining its characters one by one: only its last blank and what is before
+  // and after it decide.
+  static WordState afterRun(WordState s, std::u32string_view run) noexcept {
+    if (run.empty()) return s;
+    const std::size_t lastBlank = run.rfind(U' ');
+    if (lastBlank == std::u32string_view::npos) return after(s, run.front());
+    const bool wordBefore = run.find_first_not_of(U' ') < lastBlank;
+    const WordState atBlank =
+        s == WordState::kStart && !wordBefore ? WordState::kStart : WordState::kBlanksAfterWord;
+    return lastBlank + 1 == run.size() ? atBlank : after(atBlank, run[lastBlank + 1]);
   }
 
   // The state after joining `c` (not a line feed) in state `s`.
