@@ -541,13 +541,25 @@ Result<std::size_t> Typesetter::finish(std::string& textOut) {
 namespace {
 
 std::u32string decodeText(std::string_view utf8Text) {
-  std::u32string chars;
-  chars.reserve(utf8Text.size());
-  while (!utf8Text.empty()) {
-    const text::DecodedRune rune = text::decodeRune(utf8Text);
-    chars.push_back(rune.rune);
-    utf8Text.remove_prefix(rune.length);
+  // A character per byte at most; ASCII bytes, nearly all of most texts, are
+  // characters as they are.
+  std::u32string chars(utf8Text.size(), U'\0');
+  char32_t* const out = chars.data();
+  const char* const in = utf8Text.data();
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (at < utf8Text.size()) {
+    const auto byte = static_cast<unsigned char>(in[at]);
+    if (byte < 0x80) {
+      out[count++] = byte;
+      ++at;
+      continue;
+    }
+    const text::DecodedRune rune = text::decodeRune(utf8Text.substr(at));
+    out[count++] = rune.rune;
+    at += rune.length;
   }
+  chars.resize(count);
   return chars;
 }
 
