@@ -63,6 +63,15 @@ inline void copyRow(Cell* to, const Cell* from, std::size_t n) noexcept {
 template <typename Cell>
 constexpr std::size_t kRowSlack = sizeof(Cell) == 1 ? FigFont::kAsciiCellsPadding : 0;
 
+// Copies a row state array (its lanes padded, see int_lanes.h) onto one of the same size.
+template <typename Lane>
+inline void copyLanes(const std::vector<Lane>& from, std::vector<Lane>& to) noexcept {
+  static_assert(sizeof(Lane) * lanes::kLanes == 16);
+  for (std::size_t i = 0; i < from.size(); i += lanes::kLanes) {
+    std::memcpy(to.data() + i, from.data() + i, 16);
+  }
+}
+
 // A prepared row's visible end for a row with nothing visible, and for padding:
 // added to any place on a line, it stays below every visible end.
 constexpr std::int32_t kNoVisibleEnd = INT32_MIN / 2;
@@ -645,8 +654,8 @@ void LineBuilder<Cell>::saveBeforeBlank(char32_t input) {
   if (!undoable_ || input != U' ' || input_.empty() || input_.back() == U' ') return;
   snapshot_ = Snapshot{input_.size(), previousWidth_, uniform_};
   hasSnapshot_ = true;
-  std::copy(lengths_.begin(), lengths_.end(), savedLengths_.begin());
-  std::copy(visibleEnds_.begin(), visibleEnds_.end(), savedVisibleEnds_.begin());
+  copyLanes(lengths_, savedLengths_);
+  copyLanes(visibleEnds_, savedVisibleEnds_);
   if (uniform_) {
     for (std::size_t r = 0; r < height_; ++r) {
       const std::int32_t end = visibleEnds_[r];
@@ -809,8 +818,8 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
     }
     log_.pop_back();
   }
-  std::copy(savedLengths_.begin(), savedLengths_.end(), lengths_.begin());
-  std::copy(savedVisibleEnds_.begin(), savedVisibleEnds_.end(), visibleEnds_.begin());
+  copyLanes(savedLengths_, lengths_);
+  copyLanes(savedVisibleEnds_, visibleEnds_);
   uniform_ = snapshot_.uniform;
   if (uniform_) {
     // What joins onto a uniform line wrote was blank then, but for a row's last
@@ -818,7 +827,13 @@ bool LineBuilder<Cell>::truncateTo(std::size_t characters) {
     for (std::size_t r = 0; r < height_; ++r) {
       Cell* const cells = rowData(r);
       const std::int32_t end = visibleEnds_[r];
-      std::fill(cells + end, cells + lengths_[r], Cell{U' '});
+      const std::size_t blanks = lengths_[r] - static_cast<std::size_t>(end);
+      if (sizeof(Cell) == 1 && blanks <= kRowSlack<Cell>) {
+        // A row has that much room past its end: one fixed-size move.
+        std::memset(cells + end, ' ', kRowSlack<Cell>);
+      } else {
+        std::fill_n(cells + end, blanks, Cell{U' '});
+      }
       if (end > 0) cells[end - 1] = savedLastVisible_[r];
     }
   }
