@@ -147,9 +147,12 @@ void LineBuilder<Cell>::startFont(const FigFont& font) {
   asciiPrepared_.fill(-1);
   prepared_.clear();
   preparedRows_.clear();
-  preparedEdges_.clear();
-  preparedEnds_.clear();
-  preparedFirsts_.clear();
+  preparedLanes_.clear();
+  // Room for the glyphs of a short banner at once.
+  constexpr std::size_t kGlyphsAtFirst = 24;
+  prepared_.reserve(kGlyphsAtFirst);
+  preparedRows_.reserve(kGlyphsAtFirst * height_);
+  preparedLanes_.reserve(kGlyphsAtFirst * kLaneArrays * visibleEnds_.size());
   mirroredBlocks_.clear();
 }
 
@@ -167,7 +170,13 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
   }
   const Cell* const cells = fontCells<Cell>(font);
   const PreparedGlyph result{static_cast<std::uint32_t>(preparedRows_.size()),
-                             static_cast<std::uint32_t>(preparedEdges_.size()), spans[0].length};
+                             static_cast<std::uint32_t>(preparedLanes_.size()), spans[0].length};
+  // The glyph's lanes: its edges, then its ends, then its first characters.
+  const std::size_t lanes = visibleEnds_.size();
+  preparedLanes_.resize(preparedLanes_.size() + kLaneArrays * lanes);
+  std::int32_t* const edges = preparedLanes_.data() + result.firstLane;
+  std::int32_t* const ends = edges + lanes;
+  std::int32_t* const firsts = ends + lanes;
   // Right to left, the rows are mirrored into a block of their own, which stays
   // where it is as more glyphs are prepared.
   const std::size_t mirroredStride = spans[0].length + kRowSlack<Cell>;
@@ -189,17 +198,17 @@ auto LineBuilder<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> cons
     const bool visible = row.leading < row.size;
     const std::uint32_t visibleEnd = visible ? row.size - trailing : 0;
     preparedRows_.push_back(row);
-    preparedFirsts_.push_back(static_cast<std::int32_t>(visible ? row.cells[row.leading] : kEnd));
+    firsts[r] = static_cast<std::int32_t>(visible ? row.cells[row.leading] : kEnd);
     // As measure counts it: with nothing visible, the row's end left to right and
     // its last column right to left.
-    preparedEdges_.push_back(visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
-                                                      : static_cast<std::int32_t>(row.size) - 1);
-    preparedEnds_.push_back(visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd);
+    edges[r] = visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
+                                        : static_cast<std::int32_t>(row.size) - 1;
+    ends[r] = visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd;
   }
-  for (std::size_t r = height; r < lanes::padded(height); ++r) {
-    preparedEdges_.push_back(kNoEdge);
-    preparedEnds_.push_back(kNoVisibleEnd);
-    preparedFirsts_.push_back(static_cast<std::int32_t>(kEnd));
+  for (std::size_t r = height; r < lanes; ++r) {
+    edges[r] = kNoEdge;
+    ends[r] = kNoVisibleEnd;
+    firsts[r] = static_cast<std::int32_t>(kEnd);
   }
   index = static_cast<std::int32_t>(prepared_.size());
   prepared_.push_back(result);
@@ -528,7 +537,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
                                                std::uint64_t& smushed) {
   // As measure does, from the prepared rows, a group of lanes at a time: the
   // smallest gap, then the touching pairs of the rows that have it.
-  const std::int32_t* const edges = preparedEdges_.data() + glyph.firstLane;
+  const std::int32_t* const edges = preparedLanes_.data() + glyph.firstLane;
   const std::int32_t* const ends = visibleEnds_.data();
   const ClosestRows found =
       closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), run.width);
@@ -537,7 +546,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
   if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
   const bool narrow = std::min<std::size_t>(run.previousWidth, glyph.width) < narrowBelow_;
-  const std::int32_t* const firsts = preparedFirsts_.data() + glyph.firstLane;
+  const std::int32_t* const firsts = edges + 2 * laneCount<kLaneGroups>();
   Cell* const merged = smushedChars_.data();
   bool further = true;
   std::uint64_t touching = 0;
@@ -623,7 +632,8 @@ void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& gly
     lineCells[r * stride + static_cast<std::size_t>(ends[r] - 1)] = merged[r];
   }
   const std::size_t lanes = laneCount<kLaneGroups>();
-  const std::int32_t* const glyphEnds = preparedEnds_.data() + glyph.firstLane;
+  const std::int32_t* const glyphEnds =
+      preparedLanes_.data() + glyph.firstLane + laneCount<kLaneGroups>();
   std::uint32_t* const lengths = lengths_.data();
   const lanes::Int32x4 baseLanes = lanes::splat(static_cast<std::int32_t>(base));
   const lanes::Int32x4 lengthLanes = lanes::splat(static_cast<std::int32_t>(length));

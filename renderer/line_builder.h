@@ -177,7 +177,7 @@ class LineBuilder {
   };
   struct PreparedGlyph {
     std::uint32_t firstRow;   // into preparedRows_
-    std::uint32_t firstLane;  // into preparedEdges_ and preparedEnds_
+    std::uint32_t firstLane;  // into preparedLanes_
     std::uint32_t width;      // of every row
   };
   // The glyph prepared, or nullptr when its rows differ in length.
@@ -336,13 +336,12 @@ class LineBuilder {
   std::array<std::int32_t, 128> asciiPrepared_{};  // per ASCII character, the same (joinKnown)
   std::vector<PreparedGlyph> prepared_;
   std::vector<PreparedRow> preparedRows_;
-  // Per prepared glyph, padded like visibleEnds_: each row's edge as measuring
-  // counts it, and its visible end as placing adds it to the line (far below any
-  // column for a blank row, and for the padding).
-  std::vector<std::int32_t> preparedEdges_;
-  std::vector<std::int32_t> preparedEnds_;
-  // And each row's first visible character, 0 when none (as a row's end reads).
-  std::vector<std::int32_t> preparedFirsts_;
+  // Per prepared glyph, kLaneArrays arrays of lanes padded like visibleEnds_, one
+  // after another: each row's edge as measuring counts it; its visible end as
+  // placing adds it to the line (far below any column for a blank row, and for
+  // the padding); its first visible character, 0 when none (as a row's end reads).
+  static constexpr std::size_t kLaneArrays = 3;
+  std::vector<std::int32_t> preparedLanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
   // preparedIndex_ for a glyph laid out the general way: rows of several lengths,
