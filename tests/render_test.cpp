@@ -552,6 +552,31 @@ TEST(RenderBuiltIn, LongTextsAgreeAsBytesAndAsCharactersForEveryFont) {
   }
 }
 
+// Known characters are joined in runs that end where a call's text ends, at a
+// break, or at a character the run cannot take: a text split anywhere gives the
+// rows of one call, whatever the word state at the split (blanks after a break,
+// a line feed waiting in paragraph mode, a word the break carries on).
+TEST(Typesetter, TextSplitAnywhereGivesTheRowsOfOneCall) {
+  const FigFont font = builtinFigFont("standard").value();
+  constexpr std::u32string_view kText =
+      U"The quick  brown fox\njumps   over\n\nthe lazy dog, \u00c4rger\tand "
+      U"Wonderfullylongword   ok";
+  std::vector<RenderOptions> options = pathOptions();
+  options.emplace_back().paragraphMode = true;
+  options.back().width = 30;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const Rows whole = render(kText, font, options[i]).value();
+    for (std::size_t split = 0; split <= kText.size(); ++split) {
+      Typesetter typesetter(font, options[i]);
+      Rows rows;
+      ASSERT_TRUE(typesetter.add(kText.substr(0, split), rows).ok());
+      ASSERT_TRUE(typesetter.add(kText.substr(split), rows).ok());
+      ASSERT_TRUE(typesetter.finish(rows).ok());
+      EXPECT_EQ(rows, whole) << "options #" << i << ", split at " << split;
+    }
+  }
+}
+
 // A FigFont made by hand may hold bytes beyond ASCII in asciiCells: they are
 // laid out as they are (the caller broke the font's promise), never read past
 // what the engine keeps for ASCII pairs. Enough pairs are tested for the engine
