@@ -39,25 +39,19 @@ inline Int32x4 select(Int32x4 mask, Int32x4 ifSet, Int32x4 ifClear) noexcept {
 }
 inline Int32x4 min(Int32x4 a, Int32x4 b) noexcept { return select(a < b, a, b); }
 inline Int32x4 max(Int32x4 a, Int32x4 b) noexcept { return select(a > b, a, b); }
-// Lanes [2, 3, 0, 1] and [1, 0, 3, 2] of `v`.
-inline Int32x4 halvesSwapped(Int32x4 v) noexcept {
+// Lanes A, B, C and D of `v`, in that order.
+template <int A, int B, int C, int D>
+inline Int32x4 shuffled(Int32x4 v) noexcept {
 #if __has_builtin(__builtin_shufflevector)
-  return __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  return __builtin_shufflevector(v, v, A, B, C, D);
 #else
-  return __builtin_shuffle(v, Int32x4{2, 3, 0, 1});
-#endif
-}
-inline Int32x4 pairsSwapped(Int32x4 v) noexcept {
-#if __has_builtin(__builtin_shufflevector)
-  return __builtin_shufflevector(v, v, 1, 0, 3, 2);
-#else
-  return __builtin_shuffle(v, Int32x4{1, 0, 3, 2});
+  return __builtin_shuffle(v, Int32x4{A, B, C, D});
 #endif
 }
 // The smallest lane of `v` in every lane.
 inline Int32x4 smallestEverywhere(Int32x4 v) noexcept {
-  v = min(v, halvesSwapped(v));
-  return min(v, pairsSwapped(v));
+  v = min(v, shuffled<2, 3, 0, 1>(v));
+  return min(v, shuffled<1, 0, 3, 2>(v));
 }
 
 // The smallest lane of `low` and `high` (taken as lanes 0 to 3 and 4 to 7), and
