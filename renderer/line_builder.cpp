@@ -99,6 +99,7 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       savedLengths_(lanes::padded(height), 0),
       savedVisibleEnds_(lanes::padded(height), 0),
       savedLastVisible_(height) {
+  static_assert(kLanesPerGroup == lanes::kLanes);
   asciiPrepared_.fill(-1);
 }
 

@@ -213,9 +213,10 @@ class LineBuilder {
   // A prepared join's outcome: kRowsMove when it is for the general way.
   enum class PreparedJoin { kJoined, kNoRoom, kRowsMove };
   // kLaneGroups: the rows' groups of lanes when fixed, else 0.
+  static constexpr std::size_t kLanesPerGroup = 4;  // lanes::kLanes
   template <std::size_t kLaneGroups>
   std::size_t laneCount() const noexcept {
-    return kLaneGroups != 0 ? kLaneGroups * 4 : visibleEnds_.size();
+    return kLaneGroups != 0 ? kLaneGroups * kLanesPerGroup : visibleEnds_.size();
   }
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline PreparedJoin joinPrepared(PreparedRun& run,
