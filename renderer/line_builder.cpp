@@ -78,6 +78,21 @@ constexpr std::int32_t kNoVisibleEnd = INT32_MIN / 2;
 // A padding row's edge: its gap is never the smallest.
 constexpr std::int32_t kNoEdge = INT32_MAX / 2;
 
+// Whether a glyph may move one column further into the line where, at the
+// closest gap, nothing touches (the line's row is blank there, or the glyph's):
+// left to right if the line is blank there; right to left if the glyph is.
+template <bool kRightToLeft>
+constexpr bool nothingTouchedMovesOn(std::uint32_t visibleEnd, char32_t glyphChar) noexcept {
+  return kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
+}
+
+// How far a glyph `width` wide moves into the line: to the smallest gap, and a
+// column further when every pair that touches there smushes (`further`), never
+// past its width. Negative for a glyph that reaches before an empty line's start.
+inline std::ptrdiff_t overlapOf(std::ptrdiff_t closest, bool further, std::size_t width) noexcept {
+  return std::min(static_cast<std::ptrdiff_t>(width), closest + (further ? 1 : 0));
+}
+
 }  // namespace
 
 template <typename Cell>
@@ -94,7 +109,6 @@ LineBuilder<Cell>::LineBuilder(std::size_t height, const smush::Horizontal& sett
       gaps_(height, 0),
       mirrored_(rightToLeft ? height : 0),
       noGlyph_(height, FigFont::RowSpan{0, 0, 0, 0}),
-      touches_(height),
       smushedChars_(height),
       savedLengths_(lanes::padded(height), 0),
       savedVisibleEnds_(lanes::padded(height), 0),
@@ -402,44 +416,20 @@ std::size_t LineBuilder<Cell>::measure() {
     closest = std::min(closest, gap);
   }
   bool further = true;
-  std::size_t touching = 0;
-  Touch* const touches = touches_.data();
   for (std::size_t r = 0; r < height && further; ++r) {
     if (gaps[r] != closest) continue;
     const GlyphRow g = glyphRow<kRightToLeft>(glyph, r);
     const char32_t glyphChar = g.leading < g.size ? g.cells[g.leading] : kEnd;
-    further = touchedPair<kRightToLeft>(
-        r, static_cast<std::uint32_t>(ends[r]), glyphChar, lineCells, stride, touches, touching,
-        [this](char32_t lineChar, char32_t c) { return pair<kRightToLeft>(lineChar, c); });
+    const auto visibleEnd = static_cast<std::uint32_t>(ends[r]);
+    if (visibleEnd == 0 || glyphChar == kEnd) {
+      further = nothingTouchedMovesOn<kRightToLeft>(visibleEnd, glyphChar);
+      continue;
+    }
+    const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
+    further = pair<kRightToLeft>(lineChar, glyphChar) != smush::kNoSmush;
   }
-  return overlapFound(closest, further, touching, glyphWidth_);
-}
-
-template <typename Cell>
-template <bool kRightToLeft, typename PairTest>
-[[gnu::always_inline]] inline bool LineBuilder<Cell>::touchedPair(
-    std::size_t r, std::uint32_t visibleEnd, char32_t glyphChar, const Cell* lineCells,
-    std::size_t stride, Touch* touches, std::size_t& touching, PairTest pairTest) {
-  if (visibleEnd == 0 || glyphChar == kEnd) {
-    // Nothing touches in this row: left to right, the glyph may move on if the
-    // line is blank there; right to left, if the glyph is.
-    return kRightToLeft ? glyphChar == kEnd : visibleEnd == 0;
-  }
-  const char32_t lineChar = lineCells[r * stride + visibleEnd - 1];
-  const char32_t merged = pairTest(lineChar, glyphChar);
-  touches[touching++] = Touch{static_cast<std::uint32_t>(r), visibleEnd - 1, merged};
-  return merged != smush::kNoSmush;
-}
-
-template <typename Cell>
-inline std::size_t LineBuilder<Cell>::overlapFound(std::ptrdiff_t closest, bool further,
-                                                   std::size_t& touching,
-                                                   std::size_t glyphWidth) noexcept {
-  const std::ptrdiff_t overlap =
-      std::min(static_cast<std::ptrdiff_t>(glyphWidth), closest + (further ? 1 : 0));
-  // Only a glyph moved that further column smushes the pairs found.
-  if (!further || overlap != closest + 1) touching = 0;
-  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+  return static_cast<std::size_t>(
+      std::max<std::ptrdiff_t>(overlapOf(closest, further, glyphWidth_), 0));
 }
 
 namespace {
@@ -556,9 +546,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
     const std::int32_t end = ends[r];
     const auto glyphChar = static_cast<char32_t>(firsts[r]);
     if (end == 0 || glyphChar == kEnd) {
-      // Nothing touches in this row: left to right, the glyph may move on if the
-      // line is blank there; right to left, if the glyph is.
-      if (kRightToLeft ? glyphChar != kEnd : end != 0) {
+      if (!nothingTouchedMovesOn<kRightToLeft>(static_cast<std::uint32_t>(end), glyphChar)) {
         further = false;
         break;
       }
@@ -574,8 +562,7 @@ std::size_t LineBuilder<Cell>::measurePrepared(PreparedRun& run, const PreparedG
     merged[r] = static_cast<Cell>(pair);
     touching |= std::uint64_t{1} << r;
   }
-  const std::ptrdiff_t overlap =
-      std::min(static_cast<std::ptrdiff_t>(glyph.width), closest + (further ? 1 : 0));
+  const std::ptrdiff_t overlap = overlapOf(closest, further, glyph.width);
   // Only a glyph moved that further column smushes the pairs found.
   smushed = further && overlap == closest + 1 ? touching : 0;
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
@@ -633,8 +620,7 @@ void LineBuilder<Cell>::placePrepared(PreparedRun& run, const PreparedGlyph& gly
     lineCells[r * stride + static_cast<std::size_t>(ends[r] - 1)] = merged[r];
   }
   const std::size_t lanes = laneCount<kLaneGroups>();
-  const std::int32_t* const glyphEnds =
-      preparedLanes_.data() + glyph.firstLane + laneCount<kLaneGroups>();
+  const std::int32_t* const glyphEnds = preparedLanes_.data() + glyph.firstLane + lanes;
   std::uint32_t* const lengths = lengths_.data();
   const lanes::Int32x4 baseLanes = lanes::splat(static_cast<std::int32_t>(base));
   const lanes::Int32x4 lengthLanes = lanes::splat(static_cast<std::int32_t>(length));

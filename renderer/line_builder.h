@@ -153,19 +153,6 @@ class LineBuilder {
   void place(std::size_t overlap, bool logging);
   // Points the general loops at the rows of `glyph`, the one being joined.
   void setUpGlyphRows(const FigFont& font, const Glyph* glyph);
-  struct Touch;
-  // Measuring's test of row `r`'s touching pair, the line's last visible character
-  // (if `visibleEnd`) against the glyph's first (if not kEnd), by `pairTest`; logs
-  // the pair to `touches` and tells whether the glyph may move one column further.
-  template <bool kRightToLeft, typename PairTest>
-  [[gnu::always_inline]] inline bool touchedPair(std::size_t r, std::uint32_t visibleEnd,
-                                                 char32_t glyphChar, const Cell* lineCells,
-                                                 std::size_t stride, Touch* touches,
-                                                 std::size_t& touching, PairTest pairTest);
-  // The overlap measured from the smallest gap and whether every touching pair
-  // smushes; keeps the `touching` pairs to write only when the glyph moves that far.
-  std::size_t overlapFound(std::ptrdiff_t closest, bool further, std::size_t& touching,
-                           std::size_t glyphWidth) noexcept;
 
   // A glyph's rows as joins read them, in the line's direction, made once per
   // glyph: a glyph whose rows share one length, joining a line whose rows do,
@@ -315,14 +302,6 @@ class LineBuilder {
     }
   }
   std::size_t previousWidth_ = 0;
-  // What measuring found: where the glyph's first visible character lands on
-  // the line's last one and the two smush (they are touching_ of touches_).
-  struct Touch {
-    std::uint32_t row;
-    std::uint32_t column;
-    char32_t merged;
-  };
-  std::vector<Touch> touches_;
   // A prepared glyph's smushed characters, per row, while it is joined.
   std::vector<Cell> smushedChars_;
   // Every row has had the same length since the line began. On such a line every
