@@ -73,13 +73,17 @@ void copyTurningHardblanks(char* to, const unsigned char* from, std::size_t size
   copyChunk(size - kChunk);
 }
 
+// The byte an ASCII row's hardblanks are: no byte of such a row is a hardblank
+// beyond ASCII, so then a blank, which turns into itself.
+unsigned char hardblankByte(const RowStyle& style) noexcept {
+  return static_cast<unsigned char>(style.hardblank < 0x80 ? style.hardblank : U' ');
+}
+
 }  // namespace
 
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
-  // No byte of an ASCII row is a hardblank beyond ASCII.
-  const auto hardblank =
-      static_cast<unsigned char>(style.hardblank < 0x80 ? style.hardblank : U' ');
+  const unsigned char hardblank = hardblankByte(style);
   // Bytes read as unsigned char, which may alias the line's char8_t and a string's char.
   const auto* const bytes = reinterpret_cast<const unsigned char*>(row.data());
   if (!sink.text && pad == 0) {
@@ -103,30 +107,28 @@ bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, Ro
   return true;
 }
 
-std::size_t writeRows(std::span<const PaddedRow> rows, const RowStyle& style, std::string& text) {
-  const auto hardblank =
-      static_cast<unsigned char>(style.hardblank < 0x80 ? style.hardblank : U' ');
-  const bool trimmed = !style.keepTrailingSpaces || !style.keepBlankRows;
+std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::string& text) {
+  const unsigned char hardblank = hardblankByte(style);
+  // The rows kept, trimmed, moved to the front.
+  std::size_t kept = 0;
   std::size_t total = 0;
-  std::size_t written = 0;
   for (PaddedRow row : rows) {
-    if (trimmed && !trimRow(row.pad, row.row, style)) continue;
+    if (!trimRow(row.pad, row.row, style)) continue;
     total += row.pad + row.row.size() + 1;
-    ++written;
+    rows[kept++] = row;
   }
   // Blanks throughout, so that the pads are written already.
   std::size_t at = text.size();
   text.append(total, ' ');
   char* const out = text.data();
-  for (PaddedRow row : rows) {
-    if (trimmed && !trimRow(row.pad, row.row, style)) continue;
+  for (const PaddedRow& row : rows.first(kept)) {
     at += row.pad;
     copyTurningHardblanks(out + at, reinterpret_cast<const unsigned char*>(row.row.data()),
                           row.row.size(), hardblank);
     at += row.row.size();
     out[at++] = '\n';
   }
-  return written;
+  return kept;
 }
 
 bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, RowSink sink) {

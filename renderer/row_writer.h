@@ -33,7 +33,7 @@ struct PaddedRow {
   std::u8string_view row;
 };
 // writeRow for each of `rows` in turn, to one text, which grows once for them all.
-// Returns how many rows it appended.
-std::size_t writeRows(std::span<const PaddedRow> rows, const RowStyle& style, std::string& text);
+// Returns how many rows it appended; `rows` is left with those rows, trimmed, first.
+std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::string& text);
 
 }  // namespace banner
