@@ -24,6 +24,14 @@ RenderOptions unlimited() {
   return options;
 }
 
+// Paragraph mode, rows at the left whatever the font's direction.
+RenderOptions leftJustifiedParagraphs() {
+  RenderOptions options;
+  options.paragraphMode = true;
+  options.justification = Justification::kLeft;
+  return options;
+}
+
 Rows renderRows(std::string_view text, const FigFont& font, const RenderOptions& options) {
   Result<Rows> rows = render(text, font, options);
   EXPECT_TRUE(rows.ok()) << (rows.ok() ? "" : rows.error().message);
@@ -228,9 +236,7 @@ TEST(RenderWrap, TheFontsDirectionByDefault) {
 
 TEST(RenderWrap, ParagraphModeJoinsLinesOfAParagraph) {
   const FigFont font = letters();
-  RenderOptions options;
-  options.paragraphMode = true;
-  options.justification = Justification::kLeft;
+  const RenderOptions options = leftJustifiedParagraphs();
   EXPECT_EQ(renderRows("ab\ncd\n\nef\n gh", font, options), (Rows{"ab cd", "", "ef", " gh"}));
   // The text's last line feed reads as a blank, as FIGlet reads it.
   EXPECT_EQ(renderRows("ab\n", font, options), (Rows{"ab "}));
@@ -422,9 +428,7 @@ TEST(Typesetter, HandsOutEachLineAsSoonAsItEnds) {
 
 TEST(Typesetter, AParagraphSpansCalls) {
   const FigFont font = letters();
-  RenderOptions options;
-  options.paragraphMode = true;
-  options.justification = Justification::kLeft;
+  const RenderOptions options = leftJustifiedParagraphs();
   Typesetter typesetter(font, options);
   Rows rows;
   EXPECT_EQ(*typesetter.add(U"ab\n", rows), 0u);  // the line feed waits for what follows
@@ -438,9 +442,7 @@ TEST(Typesetter, AParagraphSpansCalls) {
 // feed that ended the last text counts for nothing in paragraph mode.
 TEST(Typesetter, AFinishedTypesetterStartsAfresh) {
   const FigFont font = letters();
-  RenderOptions options;
-  options.paragraphMode = true;
-  options.justification = Justification::kLeft;
+  const RenderOptions options = leftJustifiedParagraphs();
   Typesetter reused(font, options);
   Rows first;
   ASSERT_TRUE(reused.add(U"ab\n\n", first).ok());
