@@ -58,6 +58,13 @@ std::string variedText(std::size_t length) {
   return text;
 }
 
+// standard's own layout (controlled smushing), wrapped at 80 columns.
+banner::RenderOptions wrappedAt80() {
+  banner::RenderOptions options;
+  options.width = 80;
+  return options;
+}
+
 const banner::FigFont& standard() {
   static const banner::FigFont font = banner::builtinFigFont("standard").value();
   return font;
@@ -84,8 +91,7 @@ BENCHMARK(BM_RenderWrappedAt80)->RangeMultiplier(10)->Range(10, 10000)->Complexi
 
 // `text` wrapped at 80 as one string of rows, as a program that prints it would take it.
 void renderOneText(benchmark::State& state, const std::string& text) {
-  banner::RenderOptions options;
-  options.width = 80;
+  const banner::RenderOptions options = wrappedAt80();
   for (auto _ : state) {
     benchmark::DoNotOptimize(banner::renderText(text, standard(), options));
   }
@@ -145,14 +151,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::string_view(argv[i]) == "--render-once") {
-      banner::RenderOptions options;
-      options.width = 80;
+      const banner::RenderOptions options = wrappedAt80();
       return banner::render(benchText(10000), standard(), options).ok() ? 0 : 1;
     }
     const bool varied = std::string_view(argv[i]) == "--render-text-once=varied";
     if (varied || std::string_view(argv[i]) == "--render-text-once") {
-      banner::RenderOptions options;
-      options.width = 80;
+      const banner::RenderOptions options = wrappedAt80();
       const std::string text = varied ? variedText(10000) : benchText(10000);
       return banner::renderText(text, standard(), options).ok() ? 0 : 1;
     }
@@ -160,8 +164,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]).starts_with(kTime)) {
       const int calls = std::max(1, std::atoi(argv[i] + kTime.size()));
       const std::string text = benchText(10000);
-      banner::RenderOptions options;
-      options.width = 80;
+      const banner::RenderOptions options = wrappedAt80();
       const auto rows = timeCalls(calls, [&] { return banner::render(text, standard(), options); });
       const auto joined =
           timeCalls(calls, [&] { return banner::renderText(text, standard(), options); });
