@@ -21,6 +21,7 @@
 
 #include "banner/figfont.h"
 #include "banner/render.h"
+#include "banner/store.h"
 
 namespace {
 

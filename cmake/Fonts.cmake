@@ -6,7 +6,7 @@
 # the manifest, downloaded once into BANNER_FONT_CACHE, or from a folder of ready files given as
 # BANNER_FONT_DIR. Each font's pinned SHA-256 is the check that counts, on every architecture.
 
-set(BANNER_FONT_MANIFEST "${PROJECT_SOURCE_DIR}/renderer/fonts/manifest.tsv")
+set(BANNER_FONT_MANIFEST "${PROJECT_SOURCE_DIR}/renderer/store/fonts/manifest.tsv")
 set(BANNER_FONT_DIR "" CACHE PATH
     "Folder of ready font files named <font>.flf (and <source id>.licence); when set, no package is downloaded")
 set(BANNER_FONTS "all" CACHE STRING
@@ -248,7 +248,7 @@ foreach(name IN LISTS BANNER_FONT_NAMES)
     endif()
   endif()
   if(source STREQUAL "own")
-    set(input "${PROJECT_SOURCE_DIR}/renderer/fonts/${file}")
+    set(input "${PROJECT_SOURCE_DIR}/renderer/store/fonts/${file}")
   elseif(BANNER_FONT_DIR)
     set(input "${BANNER_FONT_DIR}/${name}.flf")
   else()

@@ -32,8 +32,11 @@ install(TARGETS banner EXPORT bannerTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/renderer/include/banner"
-                  "${BANNER_GENERATED_INCLUDE_DIR}/banner"
+set(header_dirs "")
+foreach(dir IN LISTS BANNER_PUBLIC_INCLUDE_DIRS)
+  list(APPEND header_dirs "${dir}/banner")
+endforeach()
+install(DIRECTORY ${header_dirs} "${BANNER_GENERATED_INCLUDE_DIR}/banner"
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT bannerTargets NAMESPACE banner::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/banner)

@@ -14,16 +14,15 @@ set(BANNER_GENERATED_INCLUDE_DIR "${PROJECT_BINARY_DIR}/include")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/version.h.in"
                "${BANNER_GENERATED_INCLUDE_DIR}/banner/version.h" @ONLY)
 
-# For the library's own compiled units (the object library and the library): its headers as
-# ordinary include folders, and only what is marked BANNER_EXPORT visible from a shared build.
+# For the library's own compiled units (the layers and the library): the generated headers, and
+# only what is marked BANNER_EXPORT visible from a shared build.
 function(banner_library_unit target)
   if(BUILD_SHARED_LIBS)
     set(pic ON)
   else()
     set(pic OFF)
   endif()
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/renderer/include"
-                                               "${BANNER_GENERATED_INCLUDE_DIR}")
+  target_include_directories(${target} PRIVATE "${BANNER_GENERATED_INCLUDE_DIR}")
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
@@ -40,7 +39,7 @@ function(banner_public_interface target)
     set(system "")
   endif()
   target_include_directories(${target} ${system} INTERFACE
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/renderer/include>
+    "$<BUILD_INTERFACE:${BANNER_PUBLIC_INCLUDE_DIRS}>"
     $<BUILD_INTERFACE:${BANNER_GENERATED_INCLUDE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   generate_export_header(${target} BASE_NAME banner

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "banner/font.h"
-#include "banner/render.h"
-#include "process_runner.h"
 #include "banner/quoting.h"
+#include "banner/render.h"
+#include "banner/store.h"
+#include "process_runner.h"
 #include "utf8.h"
 
 namespace banner {

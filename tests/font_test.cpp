@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/store.h"
 #include "fixture_fonts.h"
 
 namespace banner {
@@ -205,8 +206,8 @@ TEST(BuiltinFontNames, AreTheCatalogueInByteOrder) {
     EXPECT_TRUE(loadFont(name).ok());
   }
   // Only a plain name counts, though loadFont cleans a path up into a store key.
-  for (const std::string_view other : {"", "Standard", "fonts/standard", "x/../standard",
-                                       "standard.flf", "standard/"}) {
+  for (const std::string_view other :
+       {"", "Standard", "fonts/standard", "x/../standard", "standard.flf", "standard/"}) {
     EXPECT_FALSE(isBuiltinFont(other)) << other;
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "figlet-parser.h"
+#include "figlet_parser.h"
 #include "line_reader.h"
 
 namespace banner {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "fields.h"
 #include "banner/quoting.h"
+#include "fields.h"
 #include "store_path.h"
 #include "utf8.h"
 

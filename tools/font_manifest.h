@@ -1,4 +1,4 @@
-// Reads the font catalogue manifest (renderer/fonts/manifest.tsv).
+// Reads the font catalogue manifest (renderer/store/fonts/manifest.tsv).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "banner/font.h"
 #include "banner/font_source.h"
 #include "banner/quoting.h"
+#include "banner/store.h"
 
 namespace figtext {
 

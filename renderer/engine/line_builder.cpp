@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "int_lanes.h"
+#include "lanes.h"
 
 namespace banner {
 
@@ -63,7 +63,7 @@ inline void copyRow(Cell* to, const Cell* from, std::size_t n) noexcept {
 template <typename Cell>
 constexpr std::size_t kRowSlack = sizeof(Cell) == 1 ? FigFont::kAsciiCellsPadding : 0;
 
-// Copies a row state array (its lanes padded, see int_lanes.h) onto one of the same size.
+// Copies a row state array (its lanes padded, see lanes.h) onto one of the same size.
 template <typename Lane>
 inline void copyLanes(const std::vector<Lane>& from, std::vector<Lane>& to) noexcept {
   static_assert(sizeof(Lane) * lanes::kLanes == 16);

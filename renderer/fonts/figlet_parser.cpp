@@ -1,5 +1,5 @@
 // Readers of the FIGfont header line and the glyph-end test.
-#include "figlet-parser.h"
+#include "figlet_parser.h"
 
 #include <algorithm>
 

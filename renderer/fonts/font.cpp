@@ -5,7 +5,7 @@
 #include <new>
 
 #include "banner/quoting.h"
-#include "figlet-parser.h"
+#include "figlet_parser.h"
 #include "glyph_table_builder.h"
 #include "line_reader.h"
 #include "out_of_memory.h"

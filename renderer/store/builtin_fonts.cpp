@@ -4,6 +4,7 @@
 
 #include "banner/figfont.h"
 #include "banner/font.h"
+#include "banner/store.h"
 #include "out_of_memory.h"
 #include "process.h"
 #include "store_entries.h"

@@ -121,9 +121,6 @@ inline constexpr std::size_t kMaxFigFontLineBytes = 65536;
 BANNER_EXPORT Result<FigFont> readFigFont(std::string_view name, std::string_view text,
                                           const ReadLimits& limits = {});
 
-// Reads the built-in store's font `name` (e.g. "standard"; "" is "standard") with readFigFont.
-BANNER_EXPORT Result<FigFont> builtinFigFont(std::string_view name);
-
 // Finds a font file as findFontFile does (the name as given, then with ".flf",
 // then ".tlf", folder by folder; a name with a "/" is a path), unwraps it
 // (plain, gzip or a one-member ZIP) and reads it with readFigFont. Errors name

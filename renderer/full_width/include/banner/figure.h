@@ -14,6 +14,7 @@
 #include "banner/export.h"
 #include "banner/font.h"
 #include "banner/result.h"
+#include "banner/store.h"
 
 namespace banner {
 

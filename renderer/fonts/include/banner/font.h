@@ -133,16 +133,4 @@ inline constexpr std::size_t kMaxFontBytes = 0xFFFF0000;
 // more is refused.
 BANNER_EXPORT Result<font> parseFont(std::string_view name, std::string fontBytes);
 
-// Loads the named font from the built-in store ("" is "standard").
-BANNER_EXPORT Result<font> loadFont(std::string_view name);
-
-// As loadFont, but a failure ends the process abnormally ("panic: ..." and status 2).
-BANNER_EXPORT font newFont(std::string_view name);
-
-// The names of the built-in fonts, in byte order ("banner", "big", ...).
-BANNER_EXPORT std::vector<std::string_view> builtinFontNames();
-
-// True when the store holds a font of that name; looks it up without loading it.
-BANNER_EXPORT bool isBuiltinFont(std::string_view name);
-
 }  // namespace banner

@@ -264,7 +264,7 @@ class LineBuilder {
   std::size_t stride_ = 0;
   std::size_t height_;
   // Per row, in arrays of their own padded to whole groups of lanes (see
-  // int_lanes.h), so that a prepared glyph is measured and placed several rows at
+  // lanes.h), so that a prepared glyph is measured and placed several rows at
   // a time: the length, and one past the last visible character (0 when none).
   // A padding row has no visible end, and only a prepared glyph gives it a length.
   std::vector<std::uint32_t> lengths_;
