@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets; every build lives under build/.
-#   make run      build and run the greeting
+#   make run      build the greeting, figtext and the library (all that `cmake --install`
+#                 installs), and run the greeting
 #   make test     build and pass the whole test suite: plain, under ASan and UBSan, fuzzed for
 #                 FUZZ_SECONDS per target, the consumer projects and the Debian package; it ends
 #                 with a summary of what ran and passed
@@ -45,7 +46,7 @@ endef
 
 run: deps-run
 	cmake --preset release
-	cmake --build --preset release --target hello-world -j $(JOBS)
+	cmake --build --preset release -j $(JOBS)
 	./build/release/app/hello-world
 
 # Each step keeps its output in $(LOGS) for the summary; a failing step stops the run.

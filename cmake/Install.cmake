@@ -4,17 +4,20 @@
 #   g++ app.cpp $(pkg-config --cflags --libs banner)
 include(CMakePackageConfigHelpers)
 
-# Man pages of the executables, gzipped as installed manual pages are. app/ lists them with
+# Man pages of the executables, with the version filled in (@PROJECT_VERSION@) and gzipped as
+# installed manual pages are. app/ lists them with
 #   set_property(GLOBAL APPEND PROPERTY BANNER_MAN_PAGES <page>.1)
 function(banner_install_man_pages)
   get_property(pages GLOBAL PROPERTY BANNER_MAN_PAGES)
   foreach(page IN LISTS pages)
     get_filename_component(page_name "${page}" NAME)
     string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section "${page_name}")
-    set(compressed "${PROJECT_BINARY_DIR}/man/${page_name}.gz")
+    set(versioned "${PROJECT_BINARY_DIR}/man/${page_name}")
+    configure_file("${page}" "${versioned}" @ONLY)
+    set(compressed "${versioned}.gz")
     add_custom_command(OUTPUT "${compressed}"
-                       COMMAND gzip -9 -n -c "${page}" > "${compressed}"
-                       DEPENDS "${page}" VERBATIM)
+                       COMMAND gzip -9 -n -c "${versioned}" > "${compressed}"
+                       DEPENDS "${versioned}" VERBATIM)
     add_custom_target(banner_man_${page_name} ALL DEPENDS "${compressed}")
     install(FILES "${compressed}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
   endforeach()

@@ -29,12 +29,15 @@ figtext_runs() {
     <("$unpacked/usr/bin/figtext" Hi)
 }
 
-# Every executable has its gzipped man page.
+# Every executable has its gzipped man page, which names the package's version.
 documented() {
-  local program status=0
+  local program page status=0 version
+  version=$(dpkg-deb -f "$deb" Version)
   for program in "$unpacked"/usr/bin/*; do
-    [ -f "$unpacked/usr/share/man/man1/$(basename "$program").1.gz" ] ||
-      { echo "no man page for $(basename "$program")"; status=1; }
+    page="$unpacked/usr/share/man/man1/$(basename "$program").1.gz"
+    [ -f "$page" ] || { echo "no man page for $(basename "$program")"; status=1; continue; }
+    zcat "$page" | grep -q "^\.TH .* \"[a-z-]* ${version%%-*}\"" ||
+      { echo "the man page of $(basename "$program") does not name version $version"; status=1; }
   done
   return "$status"
 }
