@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "unicode_printable.h"
+#include "unicode_ranges.h"
 #include "utf8.h"
 
 namespace banner::text {
@@ -20,12 +20,7 @@ void appendHex(std::string& out, std::uint32_t value, int digits) {
 
 }  // namespace
 
-bool isPrintable(char32_t rune) noexcept {
-  const auto after =
-      std::upper_bound(std::begin(kPrintableRanges), std::end(kPrintableRanges), rune,
-                       [](char32_t r, const PrintableRange& range) { return r < range.first; });
-  return after != std::begin(kPrintableRanges) && rune <= std::prev(after)->last;
-}
+bool isPrintable(char32_t rune) noexcept { return inRanges(kPrintableRanges, rune); }
 
 std::string quote(std::string_view s) {
   std::string out;
