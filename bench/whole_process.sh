@@ -4,7 +4,7 @@
 # wall time over many runs, and peak resident memory (from wait4, and from GNU time when it is
 # installed: Debian's `time`).
 #   bench/whole_process.sh <hello-world> [runs]
-# Every figure of the README's performance table is a line of what it prints.
+# Every figure of docs/performance.md's table of the greeting is a line of what it prints.
 set -euo pipefail
 greeting=$(realpath "$1")
 runs=${2:-2000}

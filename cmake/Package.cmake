@@ -25,7 +25,7 @@ if(BANNER_DEBIAN_LAYOUT AND BANNER_INSTALL)
     VERBATIM)
   add_custom_target(banner_debian_docs ALL DEPENDS "${debian_docs}/copyright")
   install(FILES "${debian_docs}/copyright" "${debian_docs}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # The greeting and figtext are linked statically on purpose: they start faster (see the README).
+  # The greeting and figtext are linked statically on purpose: they start faster (see docs/performance.md).
   if(TARGET hello-world AND BANNER_STATIC_EXE)
     set(overrides "${PROJECT_NAME}: statically-linked-binary [usr/bin/hello-world]\n")
     if(TARGET figtext)

@@ -139,7 +139,7 @@ TEST_P(FigtextAsFiglet, PrintsWhatFigletPrints) {
 
 // Every font FIGlet's package has. Its German letters are left out of the
 // table for the three fonts that draw them as Latin-1 bytes, which FIGlet
-// 2.2.5 drops from a glyph's rows and figtext keeps (see the README).
+// 2.2.5 drops from a glyph's rows and figtext keeps (see docs/figlet-differences.md).
 INSTANTIATE_TEST_SUITE_P(EveryPackagedFont, FigtextAsFiglet,
                          ::testing::Values("banner", "big", "block", "bubble", "digital", "ivrit",
                                            "lean", "mini", "mnemonic", "script", "shadow", "slant",
