@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,25 @@ TEST(BuiltinControlFiles, AreFoundByNameWithOrWithoutTheirExtension) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().kind, ErrorKind::kNotFound);
   EXPECT_EQ(missing.error().message, "no built-in control file named \"nope\"");
+}
+
+// The Unicode mapping tables among them grant their terms while their notice stays attached.
+TEST(BuiltinControlFiles, TheirStatedTermsAreInTheNotice) {
+  std::ifstream in(BANNER_NOTICE_FILE, std::ios::binary);
+  const std::string notice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(notice.find("It also carries 39 control files"), std::string::npos);
+  for (const std::string_view name : builtinControlFileNames()) {
+    SCOPED_TRACE(name);
+    const std::string heading = "\n---- control file " + std::string(name) + " (from ";
+    const bool unicodeTable = name.starts_with("8859-");
+    ASSERT_EQ(notice.find(heading) != std::string::npos, unicodeTable);
+    if (!unicodeTable) continue;
+    const std::string section = notice.substr(notice.find(heading), 1200);
+    EXPECT_NE(
+        section.find("\n  Unicode, Inc. hereby grants the right to freely use the information\n"),
+        std::string::npos);
+    EXPECT_NE(section.find("No claims are made as to fitness"), std::string::npos);
+  }
 }
 
 // A folder with its own utf8.flc (which translates "a") and mine.flc.
