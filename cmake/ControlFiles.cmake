@@ -97,7 +97,7 @@ foreach(name IN LISTS BANNER_CONTROL_FILE_NAMES)
     if(folder STREQUAL "")
       banner_control_error("${name}.flc is not in BANNER_FONT_DIR (${BANNER_FONT_DIR}) and the "
                            "${control_kind} package ${control_package} ${control_version} is not "
-                           "in the cache; put the file there, or build without it "
+                           "in the cache: put the file there, or build without it "
                            "(-DBANNER_CONTROL_FILES=none)")
     endif()
     set(input "${folder}/${name}.flc")
