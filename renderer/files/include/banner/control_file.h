@@ -98,9 +98,9 @@ struct ControlFile {
 // kMaxControlStages or kMaxControlCharacterSets.
 BANNER_EXPORT Result<ControlFile> parseControlFile(std::string_view name, std::string_view text);
 
-// Whether `next`, read after `before`, keeps all of them within
-// kMaxControlFilesInAll and kMaxControlTranslationsInAll.
-// Errors: kTooLarge naming `next` and the limit it would pass.
+// Nothing when `next`, read after `before`, keeps all of them within
+// kMaxControlFilesInAll and kMaxControlTranslationsInAll; otherwise the
+// refusal: kTooLarge naming `next` and the limit it would pass.
 BANNER_EXPORT std::optional<Error> checkControlFileTotals(std::span<const ControlFile> before,
                                                           const ControlFile& next);
 
