@@ -1,4 +1,4 @@
-# The notice file: the terms under which the built-in fonts travel inside every binary, made at
+# The notice file: the terms under which the built-in fonts (and control files) travel inside every binary, made at
 # build time from the sources themselves (each package's licence text and each font's comment
 # lines that state terms) by cmake/WriteNotice.cmake into ${BANNER_NOTICE_FILE}.
 
@@ -31,6 +31,13 @@ foreach(name IN LISTS BANNER_FONT_NAMES)
   endif()
   string(APPEND inputs_text "font\t${name}\t${source}\t${origin}\t${BANNER_FONT_BUILD_DIR}/${name}.flf\n")
   list(APPEND notice_depends "${BANNER_FONT_BUILD_DIR}/${name}.flf")
+endforeach()
+# The built-in control files (cmake/ControlFiles.cmake), whose comment lines may state terms too.
+foreach(name IN LISTS BANNER_CONTROL_FILE_NAMES)
+  set(path "${BANNER_CONTROL_BUILD_DIR}/${name}.flc")
+  string(APPEND inputs_text "control\t${name}\tthe ${control_kind} package ${control_package} "
+         "${control_version}, ${name}.flc\t${path}\n")
+  list(APPEND notice_depends "${path}")
 endforeach()
 file(WRITE "${notice_inputs}.new" "${inputs_text}")
 file(COPY_FILE "${notice_inputs}.new" "${notice_inputs}" ONLY_IF_DIFFERENT)

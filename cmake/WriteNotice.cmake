@@ -81,7 +81,42 @@ function(font_terms path out_var)
   set(${out_var} "${kept}" PARENT_SCOPE)
 endfunction()
 
+# Sets ${out_var} to the paragraphs of a control file's comment lines ("#" lines; a "#" alone
+# or any other line ends a paragraph) that state terms or disclaim warranties ("" if none): the
+# Unicode mapping tables grant their terms "as long as this notice remains attached".
+function(control_terms path out_var)
+  file(READ "${path}" content)
+  escape_list_text(protect "${content}" content)
+  string(REPLACE "\n" ";" lines "${content}")
+  set(kept "")
+  set(paragraph "")
+  set(paragraph_states_terms FALSE)
+  list(APPEND lines "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#[ \t]*" "" comment "${line}")
+    string(STRIP "${comment}" stripped)
+    if(NOT line MATCHES "^#" OR stripped STREQUAL "")
+      if(paragraph_states_terms)
+        string(APPEND kept "${paragraph}")
+      endif()
+      set(paragraph "")
+      set(paragraph_states_terms FALSE)
+      continue()
+    endif()
+    string(APPEND paragraph "  ${stripped}\n")
+    string(TOLOWER "${stripped}" lower)
+    if(lower MATCHES "${terms_wording}|warrant|as-is" AND NOT lower MATCHES "${not_terms_wording}")
+      set(paragraph_states_terms TRUE)
+    endif()
+  endforeach()
+  escape_list_text(restore "${kept}" kept)
+  set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 file(STRINGS "${INPUTS}" inputs)
+set(controls_text "")
+set(control_count 0)
+set(controls_with_terms 0)
 set(packages_text "")
 set(fonts_text "")
 set(font_count 0)
@@ -110,15 +145,36 @@ foreach(input IN LISTS inputs)
       math(EXPR fonts_with_terms "${fonts_with_terms} + 1")
       string(APPEND fonts_text "---- font ${name} (from ${origin}):\n${terms}\n")
     endif()
+  elseif(record STREQUAL "control")
+    math(EXPR control_count "${control_count} + 1")
+    list(GET columns 1 name)
+    list(GET columns 2 origin)
+    list(GET columns 3 path)
+    control_terms("${path}" terms)
+    if(NOT terms STREQUAL "")
+      math(EXPR controls_with_terms "${controls_with_terms} + 1")
+      string(APPEND controls_text "---- control file ${name} (from ${origin}):\n${terms}\n")
+    endif()
   endif()
 endforeach()
+set(controls_part "")
+if(control_count GREATER 0)
+  set(controls_part "
+It also carries ${control_count} control files from those packages; the paragraphs of the
+comment lines of the ${controls_with_terms} that state terms follow the fonts' ones.
+")
+  string(APPEND fonts_text "
+==== Terms stated in the control files' own comment lines:
+
+${controls_text}")
+endif()
 
 set(notice "Notices for ${project}
 
 The library's own code, its tools and its own fonts are under the MIT licence (the LICENSE file).
 Its font store holds ${font_count} fonts, most of them taken from the packages below. Each
 package's licence text follows whole, and then, for each of the ${fonts_with_terms} fonts whose
-comment lines state terms, the paragraphs of those lines as the font carries them.
+comment lines state terms, the paragraphs of those lines as the font carries them.${controls_part}
 
 ${packages_text}
 ==== Terms stated in the fonts' own comment lines:

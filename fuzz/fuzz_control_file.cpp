@@ -1,5 +1,5 @@
 // Fuzz target: a control file and an input, both arbitrary: parsing, then decoding the input with
-// it.
+// it, through the composed table and stage by stage, which must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (parsed.value().stages.empty()) std::abort();
+  const std::span<const banner::ControlFile> files(&parsed.value(), 1);
+  const std::u32string plain = banner::decodeInput(input, files);
   // Every character takes at least one byte of input.
-  if (banner::decodeInput(input, std::span(&parsed.value(), 1)).size() > input.size()) std::abort();
+  if (plain.size() > input.size()) std::abort();
+  const banner::Result<banner::InputDecoder> composed = banner::InputDecoder::build(files);
+  if (!composed) {
+    if (composed.error().kind != banner::ErrorKind::kTooLarge) std::abort();
+    return 0;
+  }
+  if (composed->composedRanges() > banner::kMaxComposedRanges) std::abort();
+  if (composed->decode(input) != plain) std::abort();
   return 0;
 }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "banner/font_source.h"
 
 namespace banner {
 namespace {
@@ -105,6 +109,24 @@ const DecodeCase kDecodeCases[] = {
     {"94x94 from a g command", "AA", {"g 0 94x94 B\n"}, {0x424141}},
     {"g selects no mode", "\xc3\xa4", {"g 1 94 B\nu\n"}, {228}},
     {"the last mode wins", "\xc3\xa4", {"b\n", "u\n"}, {228}},
+    {"a single shift is spent on a space", "\x8f \xb2", {}, {32, 178}},
+    {"a single shift is spent on a control code",
+     "\x8e\x01\xb2\x8f\x9f\xb2",
+     {},
+     {1, 178, 159, 178}},
+    {"an unknown escape spends a single shift",
+     "\x8e\x1b"
+     "A\xb2",
+     {},
+     {321, 178}},
+    {"ESC O is spent on a space too", "\x1bO \xb2", {}, {32, 178}},
+    {"shifts and designations spend no single shift",
+     "\x1b*J\x8e\x0e\x0f\x1b(B"
+     "AB",
+     {},
+     {0x4A0041, 66}},
+    {"g in a later file selects ISO 2022", "\xc3\xa4", {"u\n", "g L 0\n"}, {195, 164}},
+    {"g after u selects ISO 2022", "~\xc3", {"u\ng 1 94 I\n"}, {126, 0x490043}},
 };
 
 TEST(DecodeInput, ReadsBytesAsFigletDoes) {
@@ -180,6 +202,16 @@ TEST(ParseControlFile, RefusesMoreTranslationsOrStagesThanItsLimits) {
   EXPECT_TRUE(parseControlFile("enough.flc", stages.substr(2)).ok());
 }
 
+TEST(ParseControlFile, RefusesMoreCharacterSetCommandsThanItsLimit) {
+  std::string sets;
+  for (std::size_t i = 0; i <= kMaxControlCharacterSets; ++i) sets += "g 0 94 B\n";
+  const Result<ControlFile> many = parseControlFile("sets.flc", sets);
+  ASSERT_FALSE(many.ok());
+  EXPECT_EQ(many.error().kind, ErrorKind::kBadControlFile);
+  EXPECT_EQ(many.error().message, "\"sets.flc\": line 257: more than 256 \"g\" commands");
+  EXPECT_TRUE(parseControlFile("enough.flc", sets.substr(9)).ok());
+}
+
 TEST(ParseControlFile, KeepsStagesModesAndSetsInOrder) {
   const Result<ControlFile> parsed = parseControlFile(
       "c.flc", "flc2a\r\nt a-z A-Z\r\nf\r\nu\r\nh\r\ngR 2\r\ng 2 94x94 \\0x42\r\n");
@@ -197,6 +229,169 @@ TEST(ParseControlFile, KeepsStagesModesAndSetsInOrder) {
   EXPECT_EQ(file.characterSets[0].set, 2);
   EXPECT_EQ(file.characterSets[1].size, CharacterSetSize::k94x94);
   EXPECT_EQ(file.characterSets[1].designator, 0x42);
+}
+
+// A code as FIGlet's UTF-8 reader takes it: one to six bytes for up to 31 bits.
+std::string utf8Of(std::uint32_t code) {
+  if (code < 0x80) return std::string(1, static_cast<char>(code));
+  std::size_t length = 2;
+  while (length < 6 && code >= (std::uint32_t{1} << (5 * length + 1))) ++length;
+  std::string bytes(length, '\0');
+  for (std::size_t k = length - 1; k > 0; --k, code >>= 6) {
+    bytes[k] = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  bytes[0] = static_cast<char>((0xFF00u >> length) | code);
+  return bytes;
+}
+
+std::u32string decodedBy(TranslationPath path, std::span<const ControlFile> files,
+                         std::string_view input) {
+  const Result<InputDecoder> decoder = InputDecoder::build(files, path);
+  EXPECT_TRUE(decoder.ok()) << decoder.error().message;
+  return decoder.ok() ? decoder->decode(input) : std::u32string();
+}
+
+// Every real control file, alone and after each other one, on every byte.
+TEST(InputDecoder, TheComposedTableTranslatesRealFilesAsTheStagesDo) {
+  std::vector<ControlFile> files;
+  for (const auto& entry : std::filesystem::directory_iterator(BANNER_TEST_FILES_DIR "/flc")) {
+    Result<ControlFile> parsed =
+        parseControlFile(entry.path().string(), readFontText(entry.path()).value());
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    files.push_back(std::move(*parsed));
+  }
+  ASSERT_GE(files.size(), 39u);
+  std::string input;
+  for (int byte = 1; byte < 256; ++byte) input += static_cast<char>(byte);
+  for (const ControlFile& first : files) {
+    for (const ControlFile& second : files) {
+      SCOPED_TRACE(first.name + " then " + second.name);
+      const ControlFile pair[] = {first, second};
+      EXPECT_EQ(decodedBy(TranslationPath::kComposedTable, pair, input),
+                decodedBy(TranslationPath::kStageByStage, pair, input));
+    }
+  }
+}
+
+// Random stages of overlapping ranges near zero and near both ends of the
+// 32-bit codes, so that ranges split, join and wrap past the largest code.
+TEST(InputDecoder, TheComposedTableTranslatesRandomStagesAsTheStagesDo) {
+  std::mt19937 random(19);
+  const auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  const auto anyCode = [&]() -> std::int64_t {
+    switch (pick(0, 3)) {
+      case 0:
+        return pick(kMin, kMin + 300);
+      case 1:
+        return pick(-300, -1);
+      case 2:
+        return pick(kMax - 300, kMax);
+      default:
+        return pick(0, 600);
+    }
+  };
+  std::string input;
+  for (std::uint32_t code = 0; code <= 600; ++code) input += utf8Of(code);
+  for (std::uint32_t code = 0x7FFFFEC0; code <= 0x7FFFFFFF; ++code) input += utf8Of(code);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<ControlFile> files;
+    const std::int64_t fileCount = pick(1, 3);
+    std::string shown;
+    for (std::int64_t f = 0; f < fileCount; ++f) {
+      std::string text = f == 0 ? "u\n" : "";
+      const std::int64_t stages = pick(1, 4);
+      for (std::int64_t stage = 0; stage < stages; ++stage) {
+        if (stage > 0) text += "f\n";
+        for (std::int64_t t = pick(1, 20); t > 0; --t) {
+          const std::int64_t first = anyCode();
+          const std::int64_t last = std::min(kMax, first + pick(0, 120));
+          text += "t \\" + std::to_string(first) + "-\\" + std::to_string(last) + " \\" +
+                  std::to_string(anyCode()) + "\n";
+        }
+      }
+      shown += "[" + text + "]";
+      Result<ControlFile> parsed = parseControlFile("r.flc", text);
+      ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+      files.push_back(std::move(*parsed));
+    }
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(decodedBy(TranslationPath::kComposedTable, files, input),
+              decodedBy(TranslationPath::kStageByStage, files, input));
+  }
+}
+
+// A file of `count` single-code translations, each from a code of its own.
+ControlFile singleCodes(std::string name, std::int32_t count, std::int32_t step,
+                        std::int32_t from) {
+  ControlFile file;
+  file.name = std::move(name);
+  file.stages.emplace_back();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t code = from + i * step;
+    file.stages.back().translations.push_back({code, code, code + 1});
+  }
+  return file;
+}
+
+TEST(InputDecoder, ComposesFilesAtTheirLimitsWithinItsTable) {
+  std::vector<ControlFile> files;
+  for (std::int32_t f = 0; f < 4; ++f) {
+    files.push_back(singleCodes("f" + std::to_string(f),
+                                static_cast<std::int32_t>(kMaxControlTranslations), 5,
+                                f * 1'000'000));
+  }
+  const Result<InputDecoder> decoder = InputDecoder::build(files);
+  ASSERT_TRUE(decoder.ok()) << decoder.error().message;
+  EXPECT_LE(decoder->composedRanges(), kMaxComposedRanges);
+  EXPECT_EQ(decoder->decode("\x05\x06"), U"\x06\x06");
+}
+
+// Ranges that all map onto the span where the next file has a thousand
+// translations multiply: each of them becomes a thousand ranges.
+TEST(InputDecoder, RefusesTranslationsThatMultiplyPastItsTable) {
+  std::string wide;
+  for (int k = 1; k <= 1100; ++k) {
+    wide += "t \\" + std::to_string(k * 1'000'000) + "-\\" + std::to_string(k * 1'000'000 + 999) +
+            " \\0\n";
+  }
+  std::string narrow;
+  for (int j = 0; j < 1000; ++j) narrow += std::to_string(j) + " " + std::to_string(2 * j) + "\n";
+  const ControlFile files[] = {parseControlFile("wide.flc", wide).value(),
+                               parseControlFile("narrow.flc", narrow).value()};
+  const Result<InputDecoder> composed = InputDecoder::build(files);
+  ASSERT_FALSE(composed.ok());
+  EXPECT_EQ(composed.error().kind, ErrorKind::kTooLarge);
+  EXPECT_EQ(composed.error().message,
+            "\"narrow.flc\": its translations and those before it need more than 1048576 ranges "
+            "together");
+  EXPECT_TRUE(InputDecoder::build(files, TranslationPath::kStageByStage).ok());
+}
+
+TEST(CheckControlFileTotals, RefusesFilesPastTheLimitsOfAllTogether) {
+  std::vector<ControlFile> files;
+  for (int f = 0; f < 4; ++f) {
+    files.push_back(singleCodes("f.flc", static_cast<std::int32_t>(kMaxControlTranslations), 1, 0));
+    EXPECT_EQ(checkControlFileTotals(std::span(files).first(files.size() - 1), files.back()),
+              std::nullopt);
+  }
+  const std::optional<Error> more = checkControlFileTotals(files, singleCodes("e.flc", 1, 1, 0));
+  ASSERT_TRUE(more.has_value());
+  EXPECT_EQ(more->kind, ErrorKind::kTooLarge);
+  EXPECT_EQ(more->message,
+            "\"e.flc\": with the control files before it, more than 262144 translations together");
+  EXPECT_EQ(checkControlFileTotals(files, singleCodes("e.flc", 0, 1, 0)), std::nullopt);
+
+  const std::vector<ControlFile> many(kMaxControlFilesInAll, singleCodes("m.flc", 0, 1, 0));
+  const std::optional<Error> extra = checkControlFileTotals(many, singleCodes("x.flc", 0, 1, 0));
+  ASSERT_TRUE(extra.has_value());
+  EXPECT_EQ(extra->message, "\"x.flc\": more than 1024 control files together");
+  EXPECT_EQ(checkControlFileTotals(std::span(many).first(kMaxControlFilesInAll - 1),
+                                   singleCodes("x.flc", 0, 1, 0)),
+            std::nullopt);
 }
 
 }  // namespace

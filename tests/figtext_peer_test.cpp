@@ -165,6 +165,15 @@ TEST(FigtextAsFigletControlFiles, UtfEightAndLatinTwoInputReadAsFigletReadsThem)
   }
 }
 
+// A single shift is spent on whatever character follows it, a space too; a g
+// command in a later control file selects ISO 2022 again.
+TEST(FigtextAsFigletControlFiles, ShiftsAndLaterCharacterSetsAsFigletReadsThem) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  expectSameAsFiglet({"-f", "big"}, std::string("\217 \262\n\216\001\262\n"));
+  expectSameAsFiglet({"-C", "utf8", "-C", "jis0201"}, std::string("~\n"));
+  expectSameAsFiglet({"-C", "jis0201", "-C", "utf8", "-f", "small"}, std::string("~\xc3\xa9\n"));
+}
+
 TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
   if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
   std::vector<std::string> fonts;

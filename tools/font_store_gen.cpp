@@ -16,29 +16,25 @@
 
 #include "banner/font.h"
 #include "font_manifest.h"
+#include "generator_support.h"
 #include "line_reader.h"
 
 namespace {
 
+using banner::tools::emitBytes;
+using banner::tools::gzipMember;
+using banner::tools::kCompressionLevel;
 using banner::tools::ManifestFont;
+using banner::tools::readFile;
+using banner::tools::roundTrips;
+using banner::tools::writeSource;
 
-// Deflate's strongest setting: the store is built once and read often.
-constexpr int kCompressionLevel = 12;
 // The catalogue's own rules, stricter than the reader's: every stored font is
 // at most 25 rows high and has the 95 printable characters and the 7 German
 // ones after the built-in space.
 constexpr std::int64_t kMaxHeight = 25;
 constexpr std::size_t kMinEntries = 103;
 constexpr std::size_t kPrintableEntries = 94;  // "!" to "~", after the built-in space
-
-bool readFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  out = content.str();
-  return true;
-}
 
 // What every stored font must meet for layout to be safe; empty when it does.
 std::string checkFont(const ManifestFont& entry, const std::string& text) {
@@ -75,42 +71,6 @@ std::string checkFont(const ManifestFont& entry, const std::string& text) {
     }
   }
   return {};
-}
-
-void appendLittleEndian32(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8)
-    out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-// One gzip member: ID1 ID2 CM=8 FLG=0 MTIME=0 XFL=0 OS=255, deflate data, CRC-32, ISIZE.
-std::vector<unsigned char> gzipMember(libdeflate_compressor* compressor, const std::string& text) {
-  std::vector<unsigned char> member = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 255};
-  const std::size_t header = member.size();
-  member.resize(header + libdeflate_deflate_compress_bound(compressor, text.size()));
-  const std::size_t compressed = libdeflate_deflate_compress(
-      compressor, text.data(), text.size(), member.data() + header, member.size() - header);
-  member.resize(header + compressed);
-  appendLittleEndian32(member, libdeflate_crc32(0, text.data(), text.size()));
-  appendLittleEndian32(member, static_cast<std::uint32_t>(text.size()));
-  return member;
-}
-
-bool roundTrips(const std::vector<unsigned char>& member, const std::string& text) {
-  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-  std::string out(text.size(), '\0');
-  std::size_t produced = 0;
-  const libdeflate_result result = libdeflate_gzip_decompress(
-      decompressor, member.data(), member.size(), out.data(), out.size(), &produced);
-  libdeflate_free_decompressor(decompressor);
-  return result == LIBDEFLATE_SUCCESS && produced == text.size() && out == text;
-}
-
-void emitBytes(std::ostream& out, const std::vector<unsigned char>& bytes) {
-  static constexpr char hex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << (i % 16 == 0 ? "\n    " : " ") << "0x" << hex[bytes[i] >> 4] << hex[bytes[i] & 15]
-        << ',';
-  }
 }
 
 int fail(const std::string& message) {
@@ -198,18 +158,6 @@ std::string storeSource(const std::vector<StoredFont>& fonts) {
       << "std::span<const StoreEntry> storeEntries() noexcept { return _bindata; }\n\n"
       << "}  // namespace banner\n";
   return source.str();
-}
-
-// Written beside the target and moved into place, so a failed run leaves no half file.
-std::string writeSource(const std::string& source, const std::filesystem::path& output) {
-  const std::filesystem::path temporary = output.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << source;
-    if (!out) return "cannot write " + temporary.string();
-  }
-  std::filesystem::rename(temporary, output);
-  return {};
 }
 
 }  // namespace

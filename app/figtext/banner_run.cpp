@@ -59,9 +59,9 @@ banner::Direction directionOf(Direction direction) {
 // Lays out one piece of input, then writes whatever rows are finished as one block.
 class BannerWriter {
  public:
-  BannerWriter(const banner::FigFont& font, std::span<const banner::ControlFile> controls,
+  BannerWriter(const banner::FigFont& font, const banner::InputDecoder& decoder,
                const banner::RenderOptions& options, Output& out)
-      : typesetter_(font, options), controls_(controls), out_(out) {}
+      : typesetter_(font, options), decoder_(decoder), out_(out) {}
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
   // read into lines cannot change what a shift or escape sequence means), then
@@ -70,7 +70,7 @@ class BannerWriter {
     while (!bytes.empty()) {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
-      const std::u32string codes = banner::decodeInput(bytes.substr(0, length), controls_);
+      const std::u32string codes = decoder_.decode(bytes.substr(0, length));
       // Fed a little at a time, so that the rows of a line that wraps many times
       // in a tall font are written once they pass kMaxHeldRowBytes, not all held.
       for (std::size_t at = 0; at < codes.size(); at += kLayoutChunk) {
@@ -117,7 +117,7 @@ class BannerWriter {
   }
 
   banner::Typesetter typesetter_;
-  std::span<const banner::ControlFile> controls_;
+  const banner::InputDecoder& decoder_;
   Output& out_;
   std::vector<std::string> rows_;
   std::string block_;
@@ -149,7 +149,9 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line) {
 Outcome writeBanner(std::string_view text, const banner::FigFont& font,
                     std::span<const banner::ControlFile> controls,
                     const banner::RenderOptions& options, Output& out) {
-  BannerWriter writer(font, controls, options, out);
+  banner::Result<banner::InputDecoder> decoder = banner::InputDecoder::build(controls);
+  if (!decoder.ok()) return std::move(decoder).error();
+  BannerWriter writer(font, *decoder, options, out);
   Outcome written = writer.add(text);
   if (!written.ok()) return written;
   return writer.finish();
@@ -158,7 +160,10 @@ Outcome writeBanner(std::string_view text, const banner::FigFont& font,
 Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
                             std::span<const banner::ControlFile> controls,
                             const banner::RenderOptions& options, Output& out) {
-  BannerWriter writer(font, controls, options, out);
+  // The control files' tables are built once for all of the input.
+  banner::Result<banner::InputDecoder> decoder = banner::InputDecoder::build(controls);
+  if (!decoder.ok()) return std::move(decoder).error();
+  BannerWriter writer(font, *decoder, options, out);
   std::string pending;
   char buffer[16 * 1024];
   while (true) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "banner/control_store.h"
 #include "banner/font.h"
 #include "banner/font_source.h"
 #include "banner/quoting.h"
@@ -108,16 +109,12 @@ banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const Comman
       files.resize(firstOfTheCommand);
       continue;
     }
-    banner::Result<std::filesystem::path> file =
-        banner::findFontFile(step.name, searchPath, banner::kControlFileExtensions);
-    if (!file.ok() && file.error().kind == banner::ErrorKind::kNotFound &&
+    banner::Result<banner::ControlFile> control =
+        banner::loadControlFile(step.name, searchPath, files);
+    if (!control.ok() && control.error().kind == banner::ErrorKind::kNotFound &&
         step.name.find('/') == std::string::npos) {
       return notFound("control file", step.name, searchPath, "", ".flc");
     }
-    if (!file.ok()) return std::move(file).error();
-    banner::Result<std::string> text = banner::readFontText(*file);
-    if (!text.ok()) return std::move(text).error();
-    banner::Result<banner::ControlFile> control = banner::parseControlFile(file->string(), *text);
     if (!control.ok()) return std::move(control).error();
     files.push_back(std::move(*control));
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,9 +155,30 @@ std::optional<CharacterSetCommand> readCharacterSet(Cursor& cursor) noexcept {
   return command;
 }
 
-Error tooManyTranslations(std::string_view name, std::size_t lineNumber) {
+Error tooMany(std::string_view name, std::size_t lineNumber, std::size_t limit,
+              std::string_view what) {
   return lineError(name, lineNumber,
-                   "more than " + std::to_string(kMaxControlTranslations) + " translations");
+                   "more than " + std::to_string(limit) + " " + std::string(what));
+}
+
+Error tooManyTranslations(std::string_view name, std::size_t lineNumber) {
+  return tooMany(name, lineNumber, kMaxControlTranslations, "translations");
+}
+
+// The modes of the commands that name one; "g" names ISO 2022.
+std::optional<InputMode> modeCommand(char command) noexcept {
+  switch (command) {
+    case 'u':
+      return InputMode::kUtf8;
+    case 'h':
+      return InputMode::kHz;
+    case 'j':
+      return InputMode::kShiftJis;
+    case 'b':
+      return InputMode::kDbcs;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -195,64 +217,99 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
       file.stages.back().translations.push_back({from, from, to});
     } else if (command == 'f') {
       if (file.stages.size() == kMaxControlStages) {
-        return lineError(name, lineNumber,
-                         "more than " + std::to_string(kMaxControlStages) + " stages");
+        return tooMany(name, lineNumber, kMaxControlStages, "stages");
       }
       file.stages.emplace_back();
-    } else if (command == 'u') {
-      file.mode = InputMode::kUtf8;
-    } else if (command == 'h') {
-      file.mode = InputMode::kHz;
-    } else if (command == 'j') {
-      file.mode = InputMode::kShiftJis;
-    } else if (command == 'b') {
-      file.mode = InputMode::kDbcs;
+    } else if (const std::optional<InputMode> mode = modeCommand(command)) {
+      file.mode = mode;
+      file.selectsIso2022 = false;
     } else if (command == 'g') {
       const std::optional<CharacterSetCommand> set = readCharacterSet(cursor);
       if (!set) {
         return lineError(name, lineNumber,
                          "a \"g\" command is \"g 0-3 94|96|94x94 [character]\" or \"g L|R 0-3\"");
       }
+      if (file.characterSets.size() == kMaxControlCharacterSets) {
+        return tooMany(name, lineNumber, kMaxControlCharacterSets, "\"g\" commands");
+      }
       file.characterSets.push_back(*set);
+      file.selectsIso2022 = true;
     }
     // Anything else ("#" comments included) is not a command and is skipped.
   }
   return file;
 }
 
+std::optional<Error> checkControlFileTotals(std::span<const ControlFile> before,
+                                            const ControlFile& next) {
+  if (before.size() >= kMaxControlFilesInAll) {
+    return Error{ErrorKind::kTooLarge, text::quote(next.name) + ": more than " +
+                                           std::to_string(kMaxControlFilesInAll) +
+                                           " control files together"};
+  }
+  const auto translationsOf = [](const ControlFile& file) {
+    std::size_t count = 0;
+    for (const ControlStage& stage : file.stages) count += stage.translations.size();
+    return count;
+  };
+  std::size_t total = translationsOf(next);
+  for (const ControlFile& file : before) total += translationsOf(file);
+  if (total > kMaxControlTranslationsInAll) {
+    return Error{ErrorKind::kTooLarge,
+                 text::quote(next.name) + ": with the control files before it, more than " +
+                     std::to_string(kMaxControlTranslationsInAll) + " translations together"};
+  }
+  return std::nullopt;
+}
+
 namespace {
 
-struct CharacterSet {
-  CharacterSetSize size;
-  std::int32_t designator;
-};
-
-// The ISO 2022 reader's state: the four sets and which of them each half reads.
+// The ISO 2022 reader's state: the four sets, which of them each half reads,
+// and the set a single shift chose for the next character (-1 for none).
 struct Iso2022State {
-  std::array<CharacterSet, 4> sets = {{{CharacterSetSize::k94, kAsciiDesignator},
-                                       {CharacterSetSize::k96, kLatin1TopDesignator},
-                                       {CharacterSetSize::k94, kAsciiDesignator},
-                                       {CharacterSetSize::k94, kAsciiDesignator}}};
-  int left = 0;
-  int right = 1;
+  detail::Iso2022Start sets;
   int singleShift = -1;
 };
+
+// The sets where input starts without control files: ASCII in G0, G2 and G3, the top of Latin-1 in
+// G1.
+constexpr detail::Iso2022Start kDefaultSets = {
+    {CharacterSetSize::k94, CharacterSetSize::k96, CharacterSetSize::k94, CharacterSetSize::k94},
+    {kAsciiDesignator, kLatin1TopDesignator, kAsciiDesignator, kAsciiDesignator},
+    0,
+    1};
+
+void designate(detail::Iso2022Start& sets, int set, CharacterSetSize size,
+               std::int32_t designator) noexcept {
+  sets.sizes[static_cast<std::size_t>(set)] = size;
+  sets.designators[static_cast<std::size_t>(set)] = designator;
+}
 
 // ESC and a byte that makes the left half, the right half or the next character read another set.
 struct SetShift {
   unsigned char byte;
-  int Iso2022State::*reader;
+  bool singleShift;
+  int detail::Iso2022Start::*reader;
   int set;
 };
 constexpr SetShift kEscapeShifts[] = {
-    {'n', &Iso2022State::left, 2},        {'o', &Iso2022State::left, 3},
-    {'~', &Iso2022State::right, 1},       {'}', &Iso2022State::right, 2},
-    {'|', &Iso2022State::right, 3},       {'N', &Iso2022State::singleShift, 2},
-    {'O', &Iso2022State::singleShift, 3},
+    {'n', false, &detail::Iso2022Start::left, 2},
+    {'o', false, &detail::Iso2022Start::left, 3},
+    {'~', false, &detail::Iso2022Start::right, 1},
+    {'}', false, &detail::Iso2022Start::right, 2},
+    {'|', false, &detail::Iso2022Start::right, 3},
+    {'N', true, nullptr, 2},
+    {'O', true, nullptr, 3},
 };
 
 void push(std::u32string& out, std::int32_t code) {
   out.push_back(static_cast<char32_t>(static_cast<std::uint32_t>(code)));
+}
+
+// A character read in ISO 2022: it spends a pending single shift, whatever it is.
+void pushCharacter(std::u32string& out, Iso2022State& state, std::int32_t code) {
+  state.singleShift = -1;
+  push(out, code);
 }
 
 std::int32_t designated(std::int32_t designator) noexcept {
@@ -265,38 +322,41 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
   const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(input[at]); };
   if (i >= input.size()) return i;
   const unsigned char c = byteAt(i++);
-  const auto designate = [&](int set, CharacterSetSize size) {
-    if (i < input.size()) state.sets[static_cast<std::size_t>(set)] = {size, byteAt(i++)};
+  const auto designateNext = [&](int set, CharacterSetSize size) {
+    if (i < input.size()) designate(state.sets, set, size, byteAt(i++));
   };
   switch (c) {
     case '(':
     case ')':
     case '*':
     case '+':
-      designate(c - '(', CharacterSetSize::k94);
+      designateNext(c - '(', CharacterSetSize::k94);
       return i;
     case '-':
     case '.':
     case '/':
-      designate(c - ',', CharacterSetSize::k96);
+      designateNext(c - ',', CharacterSetSize::k96);
       return i;
     case '$':
       if (i < input.size() && byteAt(i) >= '(' && byteAt(i) <= '+') {
         const int set = byteAt(i++) - '(';
-        designate(set, CharacterSetSize::k94x94);
+        designateNext(set, CharacterSetSize::k94x94);
       } else {
-        designate(0, CharacterSetSize::k94x94);
+        designateNext(0, CharacterSetSize::k94x94);
       }
       return i;
     default:
       for (const SetShift& shift : kEscapeShifts) {
-        if (shift.byte == c) {
-          state.*shift.reader = shift.set;
-          return i;
+        if (shift.byte != c) continue;
+        if (shift.singleShift) {
+          state.singleShift = shift.set;
+        } else {
+          state.sets.*shift.reader = shift.set;
         }
+        return i;
       }
       // Not an escape sequence: FIGlet 2.2.5 makes the pair one code, 256 and the byte.
-      push(out, 256 + c);
+      pushCharacter(out, state, 256 + c);
       return i;
   }
 }
@@ -309,7 +369,7 @@ void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& o
       continue;
     }
     if (byte == kShiftOut || byte == kShiftIn) {
-      state.left = byte == kShiftOut ? 1 : 0;
+      state.sets.left = byte == kShiftOut ? 1 : 0;
       continue;
     }
     if (byte == kSingleShift2 || byte == kSingleShift3) {
@@ -318,30 +378,30 @@ void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& o
     }
     const bool leftHalf = byte >= 33 && byte <= 126;
     if (!leftHalf && byte < 160) {
-      push(out, byte);
+      pushCharacter(out, state, byte);
       continue;
     }
     const int chosen = state.singleShift >= 0 ? state.singleShift
-                       : leftHalf             ? state.left
-                                              : state.right;
-    state.singleShift = -1;
-    const CharacterSet set = state.sets[static_cast<std::size_t>(chosen)];
+                       : leftHalf             ? state.sets.left
+                                              : state.sets.right;
+    const auto set = static_cast<std::size_t>(chosen);
+    const std::int32_t designator = state.sets.designators[set];
     std::int32_t code = byte;
-    switch (set.size) {
+    switch (state.sets.sizes[set]) {
       case CharacterSetSize::k94:
         if (code >= 128) code -= 128;
-        if (set.designator != kAsciiDesignator) code += designated(set.designator);
+        if (designator != kAsciiDesignator) code += designated(designator);
         break;
       case CharacterSetSize::k96:
         if (code < 128) code += 128;
-        if (set.designator != kLatin1TopDesignator) code += designated(set.designator);
+        if (designator != kLatin1TopDesignator) code += designated(designator);
         break;
       case CharacterSetSize::k94x94:
         if (i >= input.size()) return;  // half a character at the end is dropped
-        code = designated(set.designator) + byte * 256 + static_cast<unsigned char>(input[i++]);
+        code = designated(designator) + byte * 256 + static_cast<unsigned char>(input[i++]);
         break;
     }
-    push(out, code);
+    pushCharacter(out, state, code);
   }
 }
 
@@ -417,80 +477,184 @@ void decodeDoubleByte(std::string_view input, IsLead isLead, std::u32string& out
   }
 }
 
-// A code's translation: `target` plus how far the code is past `first`, in 32 bits.
-std::int32_t translated(std::int32_t code, const Translation& t) noexcept {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(t.target) +
-      (static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(t.first)));
+// What a translation adds to the codes it covers: `target` minus `first`, in 32 bits.
+std::uint32_t offsetOf(const Translation& t) noexcept {
+  return static_cast<std::uint32_t>(t.target) - static_cast<std::uint32_t>(t.first);
+}
+
+std::int32_t shifted(std::int32_t code, std::uint32_t offset) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(code) + offset);
 }
 
 // A stage as disjoint ranges sorted by code, each acting as the first
-// translation that covers it, so that a code is looked up in logarithmic time.
-struct StageLookup {
-  struct Range {
-    std::int64_t first;
+// translation that covers it.
+std::vector<detail::StageRange> stageRanges(const ControlStage& stage) {
+  struct Covered {
     std::int64_t last;
-    Translation translation;
+    std::uint32_t offset;
   };
-  std::vector<Range> ranges;
-
-  explicit StageLookup(const ControlStage& stage) {
-    std::map<std::int64_t, Range> covered;  // by first code
-    for (const Translation& t : stage.translations) {
-      std::int64_t from = t.first;
-      const std::int64_t to = t.last;
-      // Only what no earlier translation covers is this one's.
-      auto next = covered.upper_bound(from);
-      if (next != covered.begin() && std::prev(next)->second.last >= from) {
-        from = std::prev(next)->second.last + 1;
-      }
-      while (from <= to) {
-        next = covered.lower_bound(from);
-        const std::int64_t end = next == covered.end() ? to : std::min(to, next->first - 1);
-        if (from <= end) covered.emplace(from, Range{from, end, t});
-        if (next == covered.end() || next->first > to) break;
-        from = next->second.last + 1;
-      }
+  std::map<std::int64_t, Covered> covered;  // by first code
+  for (const Translation& t : stage.translations) {
+    std::int64_t from = t.first;
+    const std::int64_t to = t.last;
+    // Only what no earlier translation covers is this one's.
+    auto next = covered.upper_bound(from);
+    if (next != covered.begin() && std::prev(next)->second.last >= from) {
+      from = std::prev(next)->second.last + 1;
     }
-    ranges.reserve(covered.size());
-    for (const auto& entry : covered) ranges.push_back(entry.second);
+    while (from <= to) {
+      next = covered.lower_bound(from);
+      const std::int64_t end = next == covered.end() ? to : std::min(to, next->first - 1);
+      if (from <= end) covered.emplace(from, Covered{end, offsetOf(t)});
+      if (next == covered.end() || next->first > to) break;
+      from = next->second.last + 1;
+    }
   }
+  std::vector<detail::StageRange> ranges;
+  ranges.reserve(covered.size());
+  for (const auto& [first, range] : covered) {
+    ranges.push_back(
+        {static_cast<std::int32_t>(first), static_cast<std::int32_t>(range.last), range.offset});
+  }
+  return ranges;
+}
 
-  std::int32_t translate(std::int32_t code) const noexcept {
-    const auto after =
-        std::upper_bound(ranges.begin(), ranges.end(), static_cast<std::int64_t>(code),
-                         [](std::int64_t c, const Range& range) { return c < range.first; });
-    if (after == ranges.begin() || code > std::prev(after)->last) return code;
-    return translated(code, std::prev(after)->translation);
+// A stage's translation of one code, by binary search of its ranges.
+std::int32_t translatedBy(const std::vector<detail::StageRange>& ranges,
+                          std::int32_t code) noexcept {
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), code,
+      [](std::int32_t c, const detail::StageRange& range) { return c < range.first; });
+  if (after == ranges.begin() || code > std::prev(after)->last) return code;
+  return shifted(code, std::prev(after)->offset);
+}
+
+constexpr std::int64_t kFirstCode = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kLastCode = std::numeric_limits<std::int32_t>::max();
+
+// The composed table while it is built: ranges that cover every code, each
+// from its start to the next one's, with what they add to a code.
+struct Table {
+  std::vector<std::int32_t> starts;
+  std::vector<std::uint32_t> offsets;
+
+  std::int64_t lastOf(std::size_t i) const noexcept {
+    return i + 1 < starts.size() ? std::int64_t{starts[i + 1]} - 1 : kLastCode;
+  }
+  // Adds the range from `start` on; one that adds what the previous one adds joins it.
+  void extend(std::int64_t start, std::uint32_t offset) {
+    if (!offsets.empty() && offsets.back() == offset) return;
+    starts.push_back(static_cast<std::int32_t>(start));
+    offsets.push_back(offset);
   }
 };
 
+// Extends `out` by the codes from `from` that the table maps onto `low` to
+// `high` (no wrap) with `offset`, followed through `stage`'s ranges.
+void followThroughStage(std::int64_t from, std::int64_t low, std::int64_t high,
+                        std::uint32_t offset, const std::vector<detail::StageRange>& stage,
+                        Table& out) {
+  auto range = std::lower_bound(
+      stage.begin(), stage.end(), low,
+      [](const detail::StageRange& r, std::int64_t code) { return r.last < code; });
+  for (std::int64_t at = low; at <= high;) {
+    const std::int64_t source = from + (at - low);
+    if (range != stage.end() && range->first <= at) {
+      out.extend(source, offset + range->offset);
+      at = std::min<std::int64_t>(range->last, high) + 1;
+      ++range;
+    } else {
+      out.extend(source, offset);
+      at = range == stage.end() ? high + 1 : std::min<std::int64_t>(range->first - 1, high) + 1;
+    }
+  }
+}
+
+// The table that maps each code as `table` and then `stage` do, or nothing
+// when that needs more than kMaxComposedRanges ranges.
+std::optional<Table> compose(const Table& table, const std::vector<detail::StageRange>& stage) {
+  Table out;
+  for (std::size_t i = 0; i < table.starts.size(); ++i) {
+    const std::int64_t first = table.starts[i];
+    const std::int64_t last = table.lastOf(i);
+    const std::uint32_t offset = table.offsets[i];
+    // The range's image is contiguous modulo 2^32: past the largest code it goes on at the least.
+    const std::int64_t low = shifted(static_cast<std::int32_t>(first), offset);
+    const std::int64_t high = low + (last - first);
+    if (high <= kLastCode) {
+      followThroughStage(first, low, high, offset, stage, out);
+    } else {
+      followThroughStage(first, low, kLastCode, offset, stage, out);
+      followThroughStage(first + (kLastCode - low) + 1, kFirstCode,
+                         kFirstCode + (high - kLastCode) - 1, offset, stage, out);
+    }
+    if (out.starts.size() > kMaxComposedRanges) return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace
 
-std::u32string decodeInput(std::string_view input, std::span<const ControlFile> controlFiles) {
-  InputMode mode = InputMode::kIso2022;
-  Iso2022State iso;
+Result<InputDecoder> InputDecoder::build(std::span<const ControlFile> controlFiles,
+                                         TranslationPath path) {
+  InputDecoder decoder;
+  decoder.path_ = path;
+  decoder.iso_ = kDefaultSets;
+  Table table;
+  table.extend(kFirstCode, 0);
   for (const ControlFile& file : controlFiles) {
-    if (file.mode) mode = *file.mode;
+    if (file.mode) decoder.mode_ = *file.mode;
+    if (file.selectsIso2022) decoder.mode_ = InputMode::kIso2022;
     for (const CharacterSetCommand& command : file.characterSets) {
       switch (command.kind) {
         case CharacterSetCommand::Kind::kDesignate:
-          iso.sets[static_cast<std::size_t>(command.set)] = {command.size, command.designator};
+          designate(decoder.iso_, command.set, command.size, command.designator);
           break;
         case CharacterSetCommand::Kind::kLeftHalf:
-          iso.left = command.set;
+          decoder.iso_.left = command.set;
           break;
         case CharacterSetCommand::Kind::kRightHalf:
-          iso.right = command.set;
+          decoder.iso_.right = command.set;
           break;
       }
     }
+    for (const ControlStage& stage : file.stages) {
+      if (stage.translations.empty()) continue;
+      std::vector<detail::StageRange> ranges = stageRanges(stage);
+      if (path == TranslationPath::kStageByStage) {
+        decoder.stages_.push_back(std::move(ranges));
+        continue;
+      }
+      std::optional<Table> composed = compose(table, ranges);
+      if (!composed) {
+        return Error{ErrorKind::kTooLarge,
+                     text::quote(file.name) +
+                         ": its translations and those before it need more than " +
+                         std::to_string(kMaxComposedRanges) + " ranges together"};
+      }
+      table = std::move(*composed);
+    }
   }
+  decoder.starts_ = std::move(table.starts);
+  decoder.offsets_ = std::move(table.offsets);
+  return decoder;
+}
+
+std::int32_t InputDecoder::translate(std::int32_t code) const noexcept {
+  if (path_ == TranslationPath::kStageByStage) {
+    for (const std::vector<detail::StageRange>& stage : stages_) code = translatedBy(stage, code);
+    return code;
+  }
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), code);
+  return shifted(code, offsets_[static_cast<std::size_t>(after - starts_.begin()) - 1]);
+}
+
+std::u32string InputDecoder::decode(std::string_view input) const {
   std::u32string codes;
   codes.reserve(input.size());
-  switch (mode) {
+  switch (mode_) {
     case InputMode::kIso2022:
-      decodeIso2022(input, iso, codes);
+      decodeIso2022(input, Iso2022State{iso_}, codes);
       break;
     case InputMode::kUtf8:
       decodeUtf8(input, codes);
@@ -508,17 +672,17 @@ std::u32string decodeInput(std::string_view input, std::span<const ControlFile> 
           input, [](unsigned char b) { return b >= 128; }, codes);
       break;
   }
-  for (const ControlFile& file : controlFiles) {
-    for (const ControlStage& stage : file.stages) {
-      if (stage.translations.empty()) continue;
-      const StageLookup lookup(stage);
-      for (char32_t& c : codes) {
-        c = static_cast<char32_t>(static_cast<std::uint32_t>(
-            lookup.translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)))));
-      }
-    }
+  if (stages_.empty() && offsets_.size() == 1 && offsets_[0] == 0) return codes;
+  for (char32_t& c : codes) {
+    c = static_cast<char32_t>(static_cast<std::uint32_t>(
+        translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)))));
   }
   return codes;
+}
+
+std::u32string decodeInput(std::string_view input, std::span<const ControlFile> controlFiles) {
+  // The stage-by-stage path cannot fail: it composes nothing.
+  return InputDecoder::build(controlFiles, TranslationPath::kStageByStage).value().decode(input);
 }
 
 }  // namespace banner

@@ -35,10 +35,11 @@ check "consumer subdirectory-gcc11" cmake_consumer "$here/subdirectory" "$work/s
   -DCMAKE_C_COMPILER=gcc-11 -DCMAKE_CXX_COMPILER=g++-11 "-DBANNER_SOURCE_DIR=$root" "${fonts[@]}"
 
 # From a clone of the checkout's last commit, with the fonts as a folder of ready files that
-# holds only the chosen ones (and the licence text of their package).
+# holds only the chosen ones (and the licence text of their package) and the control files.
 fonts_dir="$work/ready-fonts"
 rm -rf "$fonts_dir" && mkdir -p "$fonts_dir"
 cp "$work"/subdirectory-gcc11/banner/fonts/{slant,standard}.flf "$fonts_dir"/ 2>/dev/null
+cp "$work"/subdirectory-gcc11/banner/control-files/*.flc "$fonts_dir"/ 2>/dev/null
 cp "$work"/subdirectory-gcc11/banner/font-sources/debian-*/usr/share/doc/*/copyright \
   "$fonts_dir/debian.licence" 2>/dev/null
 check "consumer fetchcontent" cmake_consumer "$here/fetchcontent" "$work/fetchcontent" \

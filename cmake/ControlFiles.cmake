@@ -1,0 +1,115 @@
+# Obtains the control files the library carries built in, checks each against its pinned SHA-256
+# (renderer/controls/manifest.tsv) and leaves them byte for byte in
+# ${BANNER_CONTROL_BUILD_DIR}/<name>.flc for the table generator (renderer/controls).
+#
+# Like the fonts they are never part of the source tree: they come from the pinned package,
+# downloaded once into BANNER_FONT_CACHE by cmake/Fonts.cmake's functions, or from the folder of
+# ready files BANNER_FONT_DIR (as <name>.flc; then nothing is downloaded).
+
+set(BANNER_CONTROL_MANIFEST "${PROJECT_SOURCE_DIR}/renderer/controls/manifest.tsv")
+set(BANNER_CONTROL_FILES "all" CACHE STRING
+    "The control files built in: all, none, or a list such as utf8;8859-2")
+set(BANNER_CONTROL_BUILD_DIR "${PROJECT_BINARY_DIR}/control-files")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BANNER_CONTROL_MANIFEST}")
+
+function(banner_control_error)
+  string(JOIN "" message ${ARGN})
+  message(FATAL_ERROR "Control files: ${message}")
+endfunction()
+
+file(STRINGS "${BANNER_CONTROL_MANIFEST}" control_lines ENCODING UTF-8)
+set(all_controls "")
+foreach(line IN LISTS control_lines)
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" columns "${line}")
+  list(GET columns 0 record)
+  if(record STREQUAL "source")
+    list(SUBLIST columns 1 5 control_source)
+  elseif(record STREQUAL "file")
+    list(GET columns 1 name)
+    list(GET columns 2 sha256)
+    list(APPEND all_controls "${name}")
+    set(control_sha256_${name} "${sha256}")
+  endif()
+endforeach()
+list(GET control_source 0 control_kind)
+list(GET control_source 1 control_package)
+list(GET control_source 2 control_version)
+list(GET control_source 3 control_checksum)
+list(GET control_source 4 control_path)
+
+if(BANNER_CONTROL_FILES STREQUAL "all")
+  set(BANNER_CONTROL_FILE_NAMES "${all_controls}")
+elseif(BANNER_CONTROL_FILES STREQUAL "none")
+  set(BANNER_CONTROL_FILE_NAMES "")
+else()
+  set(BANNER_CONTROL_FILE_NAMES "")
+  foreach(name IN LISTS BANNER_CONTROL_FILES)
+    if(NOT name IN_LIST all_controls)
+      banner_control_error("BANNER_CONTROL_FILES names '${name}', which is not in "
+                           "${BANNER_CONTROL_MANIFEST}")
+    endif()
+    list(APPEND BANNER_CONTROL_FILE_NAMES "${name}")
+  endforeach()
+endif()
+
+# The package's folder of control files, unpacked at most once a configuration.
+function(banner_control_package out_var)
+  if(DEFINED control_unpacked)
+    set(${out_var} "${control_unpacked}" PARENT_SCOPE)
+    return()
+  endif()
+  if(BANNER_FONT_DIR)
+    # Ready files: a package already in the cache may make up for a missing one, no download.
+    banner_cached_archive(${control_kind} ${control_package} ${control_version} archive)
+    if(NOT archive)
+      set(${out_var} "" PARENT_SCOPE)
+      return()
+    endif()
+    banner_unpack_archive(${control_kind} ${control_package} ${control_version} "${archive}"
+                          unpacked "${control_path}/*")
+    set(unpacked "${unpacked}/${control_path}")
+  else()
+    banner_unpack_source(${control_kind} ${control_package} ${control_version}
+                         ${control_checksum} ${control_path} unpacked)
+  endif()
+  set(control_unpacked "${unpacked}" PARENT_SCOPE)
+  set(${out_var} "${unpacked}" PARENT_SCOPE)
+endfunction()
+
+file(MAKE_DIRECTORY "${BANNER_CONTROL_BUILD_DIR}")
+foreach(name IN LISTS BANNER_CONTROL_FILE_NAMES)
+  set(output "${BANNER_CONTROL_BUILD_DIR}/${name}.flc")
+  set(sha256 "${control_sha256_${name}}")
+  if(EXISTS "${output}")
+    file(SHA256 "${output}" actual)
+    if(actual STREQUAL sha256)
+      continue()
+    endif()
+  endif()
+  set(input "")
+  if(BANNER_FONT_DIR AND EXISTS "${BANNER_FONT_DIR}/${name}.flc")
+    set(input "${BANNER_FONT_DIR}/${name}.flc")
+  else()
+    banner_control_package(folder)
+    if(folder STREQUAL "")
+      banner_control_error("${name}.flc is not in BANNER_FONT_DIR (${BANNER_FONT_DIR}) and the "
+                           "${control_kind} package ${control_package} ${control_version} is not "
+                           "in the cache: put the file there, or build without it "
+                           "(-DBANNER_CONTROL_FILES=none)")
+    endif()
+    set(input "${folder}/${name}.flc")
+  endif()
+  if(NOT EXISTS "${input}")
+    banner_control_error("${name}.flc: ${input} does not exist")
+  endif()
+  file(SHA256 "${input}" actual)
+  if(NOT actual STREQUAL sha256)
+    banner_control_error("${name}.flc: ${input} has SHA-256 ${actual}; the manifest pins ${sha256}")
+  endif()
+  file(COPY_FILE "${input}" "${output}")
+endforeach()
+list(LENGTH BANNER_CONTROL_FILE_NAMES control_count)
+message(STATUS "Control files: ${control_count} files checked in ${BANNER_CONTROL_BUILD_DIR}")
