@@ -14,48 +14,6 @@ namespace figtext {
 
 namespace {
 
-banner::HorizontalLayout horizontalOf(LayoutChoice::Mode mode) {
-  switch (mode) {
-    case LayoutChoice::Mode::kFontDefault:
-      return banner::HorizontalLayout::kFontDefault;
-    case LayoutChoice::Mode::kFullWidth:
-      return banner::HorizontalLayout::kFullWidth;
-    case LayoutChoice::Mode::kFitting:
-      return banner::HorizontalLayout::kFitting;
-    case LayoutChoice::Mode::kSmushing:
-      return banner::HorizontalLayout::kCustomRules;
-    case LayoutChoice::Mode::kForceSmushing:
-      return banner::HorizontalLayout::kSmushing;
-  }
-  return banner::HorizontalLayout::kFontDefault;
-}
-
-banner::Justification justificationOf(Justification justification) {
-  switch (justification) {
-    case Justification::kFontDefault:
-      return banner::Justification::kAuto;
-    case Justification::kLeft:
-      return banner::Justification::kLeft;
-    case Justification::kCenter:
-      return banner::Justification::kCentre;
-    case Justification::kRight:
-      return banner::Justification::kRight;
-  }
-  return banner::Justification::kAuto;
-}
-
-banner::Direction directionOf(Direction direction) {
-  switch (direction) {
-    case Direction::kFontDefault:
-      return banner::Direction::kFont;
-    case Direction::kLeftToRight:
-      return banner::Direction::kLeftToRight;
-    case Direction::kRightToLeft:
-      return banner::Direction::kRightToLeft;
-  }
-  return banner::Direction::kFont;
-}
-
 // Lays out one piece of input, then writes whatever rows are finished as one block.
 class BannerWriter {
  public:
@@ -137,11 +95,11 @@ std::size_t cutPoint(std::string_view pending) {
 
 banner::RenderOptions renderOptionsOf(const CommandLine& line) {
   banner::RenderOptions options;
-  options.horizontal = horizontalOf(line.layout.mode);
+  options.horizontal = line.layout.mode;
   options.horizontalRules = line.layout.rules;
   options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
-  options.justification = justificationOf(line.justification);
-  options.direction = directionOf(line.direction);
+  options.justification = line.justification;
+  options.direction = line.direction;
   options.paragraphMode = line.paragraphs;
   return options;
 }
