@@ -267,13 +267,15 @@ TEST(FigtextErrors, ABadControlFileIsRefusedByName) {
 }
 
 // With its address space limited (prlimit), a line too wide for the memory left is an
-// error message and status 1, not an abort by the C++ runtime.
+// error message and status 1, not an abort by the C++ runtime. The line is of the
+// tallest built-in font (doh, 25 rows) at the widest layout: figtext starts in about
+// 2.5 MB and the line needs over 5.5 MB.
 TEST(FigtextOutput, RunningOutOfMemoryIsAnErrorWithStatusOne) {
 #if defined(BANNER_SANITIZED)
   GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
 #else
   const RunResult result =
-      run({.argv = {"/usr/bin/prlimit", "--as=4000000", FIGTEXT_PATH, "-w", "2000000"},
+      run({.argv = {"/usr/bin/prlimit", "--as=4000000", FIGTEXT_PATH, "-f", "doh", "-w", "2000000"},
            .in = std::string(2000000, 'x') + "\n"});
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 1);

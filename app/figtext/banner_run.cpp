@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace figtext {
 
 namespace {
 
-// Lays out one piece of input, then writes whatever rows are finished as one block.
+// Lays out pieces of input through the typesetter's text output, writing the
+// finished lines' rows as they come: held only until they pass kWriteBytes, and
+// never past the end of the piece.
 class BannerWriter {
  public:
   BannerWriter(const banner::FigFont& font, std::span<const banner::ControlFile> controls,
@@ -23,19 +24,19 @@ class BannerWriter {
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
   // read into lines cannot change what a shift or escape sequence means), then
-  // writes the finished rows as one block.
+  // writes what is finished and not yet written as one block.
   Outcome add(std::string_view bytes) {
     while (!bytes.empty()) {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
       const std::u32string codes = banner::decodeInput(bytes.substr(0, length), controls_);
       // Fed a little at a time, so that the rows of a line that wraps many times
-      // in a tall font are written once they pass kMaxHeldRowBytes, not all held.
+      // in a tall font are written as they pass kWriteBytes, not all held.
       for (std::size_t at = 0; at < codes.size(); at += kLayoutChunk) {
         const std::u32string_view chunk = std::u32string_view(codes).substr(at, kLayoutChunk);
-        banner::Result<std::size_t> added = typesetter_.add(chunk, rows_);
+        banner::Result<std::size_t> added = typesetter_.add(chunk, text_);
         if (!added.ok()) return std::move(added).error();
-        if (heldBytes() > kMaxHeldRowBytes) {
+        if (text_.size() >= kWriteBytes) {
           if (Outcome written = flush(); !written.ok()) return written;
         }
       }
@@ -45,40 +46,30 @@ class BannerWriter {
   }
 
   Outcome finish() {
-    banner::Result<std::size_t> added = typesetter_.finish(rows_);
+    banner::Result<std::size_t> added = typesetter_.finish(text_);
     if (!added.ok()) return std::move(added).error();
     return flush();
   }
 
  private:
   Outcome flush() {
-    if (rows_.empty()) return Done{};
-    block_.clear();
-    for (const std::string& row : rows_) {
-      block_ += row;
-      block_ += '\n';
-    }
-    rows_.clear();
-    return out_.write(block_);
+    if (text_.empty()) return Done{};
+    Outcome written = out_.write(text_);
+    text_.clear();  // its room is kept for the next rows
+    return written;
   }
 
   // How many characters the typesetter takes at a time, and how many bytes of
-  // finished rows are held before they are written: a banner of ordinary text
-  // is one write, and a hostile one is written as it goes.
-  static constexpr std::size_t kLayoutChunk = 1024;
-  static constexpr std::size_t kMaxHeldRowBytes = std::size_t{4} << 20;
-
-  std::size_t heldBytes() const noexcept {
-    std::size_t bytes = 0;
-    for (const std::string& row : rows_) bytes += row.size() + 1;
-    return bytes;
-  }
+  // finished rows wait for the rest of the piece: the banner of a line or of a
+  // read of ordinary text is one write, and memory does not grow with the
+  // number of lines (a pipe holds 64 KiB, FIGlet's standard output buffer 4 KiB).
+  static constexpr std::size_t kLayoutChunk = 256;
+  static constexpr std::size_t kWriteBytes = 32 * 1024;
 
   banner::Typesetter typesetter_;
   std::span<const banner::ControlFile> controls_;
   Output& out_;
-  std::vector<std::string> rows_;
-  std::string block_;
+  std::string text_;  // finished rows, each ended by a line feed, not yet written
 };
 
 // Where an over-long pending line may be cut: after its last blank, else
