@@ -108,8 +108,8 @@ Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
                             std::span<const banner::ControlFile> controls,
                             const banner::RenderOptions& options, Output& out) {
   BannerWriter writer(font, controls, options, out);
-  std::string pending;
-  char buffer[16 * 1024];
+  std::string pending;  // the start of a line, then what the last read brought
+  char buffer[kMaxPendingInputBytes];
   while (true) {
     const ssize_t got = ::read(inFd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;

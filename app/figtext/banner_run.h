@@ -30,8 +30,9 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line);
 // The most bytes of one input line held before part of it is laid out: a line
 // without a line feed (a stream of gigabytes, say) is laid out in pieces cut
 // after a blank, or anywhere outside a UTF-8 sequence when it has none, so
-// memory stays bounded. A font's width limits what one row can show long before.
-inline constexpr std::size_t kMaxPendingInputBytes = 64 * 1024;
+// memory stays bounded: a piece is decoded whole, four bytes a character. As
+// much as one read takes. A font's width limits what one row can show long before.
+inline constexpr std::size_t kMaxPendingInputBytes = 16 * 1024;
 
 // Lays out `text` and writes its rows: in one block unless they pass 32 KiB.
 Outcome writeBanner(std::string_view text, const banner::FigFont& font,
