@@ -82,6 +82,24 @@ std::size_t cutPoint(std::string_view pending) {
   return cut > 1 ? cut - 1 : pending.size();
 }
 
+// One read of standard input: how many bytes it brought, 0 at the end. An
+// interrupted read is tried again, and a non-blocking input (left so by a shell or
+// a parent) is waited for.
+banner::Result<std::size_t> readInput(int fd, char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    return banner::Error{banner::ErrorKind::kUnreadableFile,
+                         std::string("read error on standard input: ") + std::strerror(errno)};
+  }
+}
+
 }  // namespace
 
 banner::RenderOptions renderOptionsOf(const CommandLine& line) {
@@ -111,26 +129,19 @@ Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
   std::string pending;  // the start of a line, then what the last read brought
   char buffer[kMaxPendingInputBytes];
   while (true) {
-    const ssize_t got = ::read(inFd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking standard input (left so by a shell or a parent): wait for it.
-      pollfd ready{inFd, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    if (got < 0) {
-      return banner::Error{banner::ErrorKind::kUnreadableFile,
-                           std::string("read error on standard input: ") + std::strerror(errno)};
-    }
-    if (got == 0) break;
-    pending.append(buffer, static_cast<std::size_t>(got));
-    // Everything up to the last line feed is whole lines: lay them out now.
-    const std::size_t lastFeed = pending.rfind('\n');
-    if (lastFeed != std::string::npos) {
-      Outcome written = writer.add(std::string_view(pending).substr(0, lastFeed + 1));
+    banner::Result<std::size_t> got = readInput(inFd, buffer, sizeof buffer);
+    if (!got.ok()) return std::move(got).error();
+    if (*got == 0) break;
+    const std::string_view arrived(buffer, *got);
+    const std::size_t held = pending.size();
+    pending += arrived;
+    // Everything up to the last line feed is whole lines: lay them out now. What
+    // was held has none, so only the read is searched (a byte per read stays linear).
+    if (const std::size_t feed = arrived.rfind('\n'); feed != std::string_view::npos) {
+      const std::size_t whole = held + feed + 1;
+      Outcome written = writer.add(std::string_view(pending).substr(0, whole));
       if (!written.ok()) return written;
-      pending.erase(0, lastFeed + 1);
+      pending.erase(0, whole);
     }
     while (pending.size() > kMaxPendingInputBytes) {
       const std::size_t cut = cutPoint(std::string_view(pending).substr(0, kMaxPendingInputBytes));
