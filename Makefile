@@ -83,6 +83,7 @@ bench: deps-bench
 	./bench/whole_process.sh build/bench/app/hello-world
 	./bench/whole_process.sh build/bench/bench/hello-world-dynamic
 	./bench/figtext_process.sh build/bench/app/hello-world build/bench/app/figtext/figtext
+	./bench/figtext_streams.sh build/bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

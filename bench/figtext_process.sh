@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures a whole `figtext "Hello World"` process (smushed, in standard) against
 # the whole greeting in the same run: instructions under callgrind, the median
-# wall time over interleaved runs, and the peak resident set. The goal is a
-# wall-time ratio of at most 1.5.
+# wall time over interleaved runs, and the peak resident set. The goals: at most
+# 1.1 times the greeting's wall time and 1.3 times its instructions; it fails
+# above 1.5 times the wall time. Then where the instructions of `figtext Hello`
+# go: callgrind's inclusive costs, function by function.
 #   bench/figtext_process.sh <hello-world> <figtext> [runs]
 set -euo pipefail
 greeting=$(realpath "$1")
@@ -25,10 +27,23 @@ instructions() {
 greeting_ir=$(instructions "$greeting")
 figtext_ir=$(instructions "$figtext" "Hello World")
 
-row() { awk -v n="$1" -v g="$2" -v f="$3" 'BEGIN { printf "%-22s %14s %14s %10.2f\n", n, f, g, f / g }'; }
-printf '%-22s %14s %14s %10s\n' "" figtext greeting ratio
-row "instructions" "$greeting_ir" "$figtext_ir"
-row "median wall time (us)" "$greeting_us" "$figtext_us"
-row "peak resident (KiB)" "$greeting_kib" "$figtext_kib"
+row() {
+  awk -v n="$1" -v g="$2" -v f="$3" -v goal="$4" \
+    'BEGIN { printf "%-22s %14s %14s %10.2f %10s\n", n, f, g, f / g, goal }'
+}
+printf '%-22s %14s %14s %10s %10s\n' "" figtext greeting ratio goal
+row "instructions" "$greeting_ir" "$figtext_ir" "1.3"
+row "median wall time (us)" "$greeting_us" "$figtext_us" "1.1"
+row "peak resident (KiB)" "$greeting_kib" "$figtext_kib" ""
 printf '%-22s %14s %14s\n' "executable (bytes)" "$(stat -c %s "$figtext")" "$(stat -c %s "$greeting")"
+
+# The command that shows it: callgrind_annotate --inclusive=yes on a callgrind run
+# of `figtext Hello`; file names and paths left out, long names cut.
+echo "figtext Hello, inclusive instructions (callgrind):"
+valgrind --tool=callgrind --callgrind-out-file="$work/hello.out" "$figtext" Hello >/dev/null 2>"$work/hello.log"
+callgrind_annotate --inclusive=yes "$work/hello.out" |
+  sed -n '/file:function/,$p' |
+  sed "1,2d; /^\$/d; /(below main)'2/d; s/???://; s/ \[[^]]*\]\$//" |
+  sed 's/std::basic_string_view<char, std::char_traits<char> >/std::string_view/g' |
+  head -n 30 | cut -c1-120
 awk -v g="$greeting_us" -v f="$figtext_us" 'BEGIN { if (f > 1.5 * g) { print "figtext takes more than 1.5 times the greeting'"'"'s wall time"; exit 1 } }'

@@ -50,6 +50,7 @@ FixtureFolder::FixtureFolder() {
   writeFile(path_ + "/broken.flf", "this is not a font\n");
   std::filesystem::create_directory(path_ + "/folder.flf");
   writeFile(path_ + "/shift.flc", "flc2a\nt a-c x-z\n");
+  writeFile(path_ + "/utf8.flc", "flc2a\nu\n");
   writeFile(path_ + "/bad.flc", "flc2a\nt\n");
 }
 

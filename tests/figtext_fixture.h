@@ -21,6 +21,7 @@ inline constexpr std::string_view kTinyComment =
 //   broken.flf    not a font (no header)
 //   folder.flf/   a directory
 //   shift.flc     translates a-c to x-z
+//   utf8.flc      reads the input as UTF-8
 //   bad.flc       a control file whose "t" command lacks its characters
 class FixtureFolder {
  public:

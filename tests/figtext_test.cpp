@@ -158,6 +158,49 @@ TEST(FigtextInput, AnHtmlPageGrowsLineByLine) {
   EXPECT_EQ(session.wait(), 0);
 }
 
+// However the input is cut into reads (its lines, its UTF-8 sequences, a line longer
+// than what figtext holds of one), the output is the same: the banners of the whole
+// text in one read, of a byte per read, and of reads that end anywhere.
+TEST(FigtextInput, TheOutputIsTheSameWhetherTheTextComesInOneReadOrAByteAtATime) {
+  const std::string d = fixtureFolder().path();
+  struct ReadCase {
+    std::vector<std::string> args;
+    std::string in;
+  };
+  std::string longLine;  // over 16 KiB without a line feed, held and laid out in pieces
+  while (longLine.size() < 17000) longLine += "many words in one long line ";
+  const ReadCase cases[] = {
+      {{}, "Hello\n\nWorld, and a line long enough to wrap at eighty columns\nno line feed"},
+      {{"-p", "-c", "-w", "40"}, "a paragraph\nof two lines\n\n  and one more\n"},
+      {{"-R", "-f", "slant"}, "right to left\nand back\n"},
+      // Two-byte UTF-8 letters (the fixture font draws them as '#'), and a shift to the
+      // upper half of Latin-1 (SO, SI) that holds within its line.
+      {{"-d", d, "-f", "tiny", "-C", "utf8"}, "\xc3\xa4x\xc3\x9f\n\xc3\xbc\n"},
+      {{"-d", d, "-f", "tiny"},
+       "ab\x0e"
+       "d\x0f"
+       "c\nd\n"},
+      {{"-f", "term", "--format", "html"}, "a<b\nc&d\n"},
+      {{"-f", "small", "-w", "200"}, longLine + "\nafter it\n"},
+  };
+  for (const ReadCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    SCOPED_TRACE(shown);
+    // Packets of PIPE_BUF bytes: the whole of a short text is one read.
+    const RunResult whole = figtext(c.args, {.in = c.in, .inPacketBytes = 4096});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.err, "");
+    EXPECT_NE(whole.out, "");
+    for (const std::size_t bytes : {1u, 7u}) {
+      SCOPED_TRACE(bytes);
+      const RunResult pieces = figtext(c.args, {.in = c.in, .inPacketBytes = bytes});
+      EXPECT_EQ(pieces.exitCode, 0);
+      EXPECT_EQ(pieces.out, whole.out);
+    }
+  }
+}
+
 TEST(FigtextInput, AVeryLongLineIsLaidOutInPiecesWithinTheWidth) {
   // Two megabytes without a line feed or a blank: FIGlet's fixed buffers have no answer to it.
   const std::string line(2 << 20, 'x');
@@ -267,13 +310,15 @@ TEST(FigtextErrors, ABadControlFileIsRefusedByName) {
 }
 
 // With its address space limited (prlimit), a line too wide for the memory left is an
-// error message and status 1, not an abort by the C++ runtime.
+// error message and status 1, not an abort by the C++ runtime. The line is of the
+// tallest built-in font (doh, 25 rows) at the widest layout: figtext starts in about
+// 2.5 MB and the line needs over 5.5 MB.
 TEST(FigtextOutput, RunningOutOfMemoryIsAnErrorWithStatusOne) {
 #if defined(BANNER_SANITIZED)
   GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
 #else
   const RunResult result =
-      run({.argv = {"/usr/bin/prlimit", "--as=4000000", FIGTEXT_PATH, "-w", "2000000"},
+      run({.argv = {"/usr/bin/prlimit", "--as=4000000", FIGTEXT_PATH, "-f", "doh", "-w", "2000000"},
            .in = std::string(2000000, 'x') + "\n"});
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 1);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -63,9 +64,10 @@ RunResult run(const RunOptions& options) {
   const bool packets = options.out == Stream::kPacketPipe;
   int inEnds[2] = {-1, -1};
   if (options.in) {
-    if (pipe2(inEnds, O_CLOEXEC) != 0) std::abort();
+    if (pipe2(inEnds, O_CLOEXEC | (options.inPacketBytes != 0 ? O_DIRECT : 0)) != 0) std::abort();
     // Written between reads of the child's output, so a full pipe must not block the runner.
-    fcntl(inEnds[1], F_SETFL, O_NONBLOCK);
+    // (Added to the flags, so that a packet-mode pipe stays one.)
+    fcntl(inEnds[1], F_SETFL, fcntl(inEnds[1], F_GETFL) | O_NONBLOCK);
     // A child that stops reading must not end the test process by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
   }
@@ -128,7 +130,10 @@ RunResult run(const RunOptions& options) {
       break;
     }
     if (fds[2].fd >= 0 && fds[2].revents != 0) {
-      const ssize_t written = write(fds[2].fd, toWrite.data(), toWrite.size());
+      const std::size_t size = options.inPacketBytes != 0
+                                   ? std::min(toWrite.size(), options.inPacketBytes)
+                                   : toWrite.size();
+      const ssize_t written = write(fds[2].fd, toWrite.data(), size);
       if (written > 0) toWrite.remove_prefix(static_cast<std::size_t>(written));
       const bool tryAgain = written < 0 && (errno == EAGAIN || errno == EINTR);
       if ((written <= 0 && !tryAgain) || toWrite.empty()) {

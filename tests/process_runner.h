@@ -27,6 +27,9 @@ struct RunOptions {
   // Written to a pipe that is standard input, then closed; not with out = kFullNonBlocking,
   // whose pipe is read only once the program has ended.
   std::optional<std::string> in = std::nullopt;
+  // When not 0, standard input is a packet-mode pipe and `in` is written in packets
+  // of this many bytes (at most PIPE_BUF): each read the program makes takes at most one.
+  std::size_t inPacketBytes = 0;
   std::vector<std::string> env = {};  // "NAME=value" settings added to the environment
 };
 

@@ -8,55 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace figtext {
 
 namespace {
 
-banner::HorizontalLayout horizontalOf(LayoutChoice::Mode mode) {
-  switch (mode) {
-    case LayoutChoice::Mode::kFontDefault:
-      return banner::HorizontalLayout::kFontDefault;
-    case LayoutChoice::Mode::kFullWidth:
-      return banner::HorizontalLayout::kFullWidth;
-    case LayoutChoice::Mode::kFitting:
-      return banner::HorizontalLayout::kFitting;
-    case LayoutChoice::Mode::kSmushing:
-      return banner::HorizontalLayout::kCustomRules;
-    case LayoutChoice::Mode::kForceSmushing:
-      return banner::HorizontalLayout::kSmushing;
-  }
-  return banner::HorizontalLayout::kFontDefault;
-}
-
-banner::Justification justificationOf(Justification justification) {
-  switch (justification) {
-    case Justification::kFontDefault:
-      return banner::Justification::kAuto;
-    case Justification::kLeft:
-      return banner::Justification::kLeft;
-    case Justification::kCenter:
-      return banner::Justification::kCentre;
-    case Justification::kRight:
-      return banner::Justification::kRight;
-  }
-  return banner::Justification::kAuto;
-}
-
-banner::Direction directionOf(Direction direction) {
-  switch (direction) {
-    case Direction::kFontDefault:
-      return banner::Direction::kFont;
-    case Direction::kLeftToRight:
-      return banner::Direction::kLeftToRight;
-    case Direction::kRightToLeft:
-      return banner::Direction::kRightToLeft;
-  }
-  return banner::Direction::kFont;
-}
-
-// Lays out one piece of input, then writes whatever rows are finished as one block.
+// Lays out pieces of input through the typesetter's text output, writing the
+// finished lines' rows as they come: held only until they pass kWriteBytes, and
+// never past the end of the piece.
 class BannerWriter {
  public:
   BannerWriter(const banner::FigFont& font, const banner::InputDecoder& decoder,
@@ -65,19 +24,19 @@ class BannerWriter {
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
   // read into lines cannot change what a shift or escape sequence means), then
-  // writes the finished rows as one block.
+  // writes what is finished and not yet written as one block.
   Outcome add(std::string_view bytes) {
     while (!bytes.empty()) {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
       const std::u32string codes = decoder_.decode(bytes.substr(0, length));
       // Fed a little at a time, so that the rows of a line that wraps many times
-      // in a tall font are written once they pass kMaxHeldRowBytes, not all held.
+      // in a tall font are written as they pass kWriteBytes, not all held.
       for (std::size_t at = 0; at < codes.size(); at += kLayoutChunk) {
         const std::u32string_view chunk = std::u32string_view(codes).substr(at, kLayoutChunk);
-        banner::Result<std::size_t> added = typesetter_.add(chunk, rows_);
+        banner::Result<std::size_t> added = typesetter_.add(chunk, text_);
         if (!added.ok()) return std::move(added).error();
-        if (heldBytes() > kMaxHeldRowBytes) {
+        if (text_.size() >= kWriteBytes) {
           if (Outcome written = flush(); !written.ok()) return written;
         }
       }
@@ -87,40 +46,30 @@ class BannerWriter {
   }
 
   Outcome finish() {
-    banner::Result<std::size_t> added = typesetter_.finish(rows_);
+    banner::Result<std::size_t> added = typesetter_.finish(text_);
     if (!added.ok()) return std::move(added).error();
     return flush();
   }
 
  private:
   Outcome flush() {
-    if (rows_.empty()) return Done{};
-    block_.clear();
-    for (const std::string& row : rows_) {
-      block_ += row;
-      block_ += '\n';
-    }
-    rows_.clear();
-    return out_.write(block_);
+    if (text_.empty()) return Done{};
+    Outcome written = out_.write(text_);
+    text_.clear();  // its room is kept for the next rows
+    return written;
   }
 
   // How many characters the typesetter takes at a time, and how many bytes of
-  // finished rows are held before they are written: a banner of ordinary text
-  // is one write, and a hostile one is written as it goes.
-  static constexpr std::size_t kLayoutChunk = 1024;
-  static constexpr std::size_t kMaxHeldRowBytes = std::size_t{4} << 20;
-
-  std::size_t heldBytes() const noexcept {
-    std::size_t bytes = 0;
-    for (const std::string& row : rows_) bytes += row.size() + 1;
-    return bytes;
-  }
+  // finished rows wait for the rest of the piece: the banner of a line or of a
+  // read of ordinary text is one write, and memory does not grow with the
+  // number of lines (a pipe holds 64 KiB, FIGlet's standard output buffer 4 KiB).
+  static constexpr std::size_t kLayoutChunk = 256;
+  static constexpr std::size_t kWriteBytes = 32 * 1024;
 
   banner::Typesetter typesetter_;
   const banner::InputDecoder& decoder_;
   Output& out_;
-  std::vector<std::string> rows_;
-  std::string block_;
+  std::string text_;  // finished rows, each ended by a line feed, not yet written
 };
 
 // Where an over-long pending line may be cut: after its last blank, else
@@ -133,15 +82,33 @@ std::size_t cutPoint(std::string_view pending) {
   return cut > 1 ? cut - 1 : pending.size();
 }
 
+// One read of standard input: how many bytes it brought, 0 at the end. An
+// interrupted read is tried again, and a non-blocking input (left so by a shell or
+// a parent) is waited for.
+banner::Result<std::size_t> readInput(int fd, char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    return banner::Error{banner::ErrorKind::kUnreadableFile,
+                         std::string("read error on standard input: ") + std::strerror(errno)};
+  }
+}
+
 }  // namespace
 
 banner::RenderOptions renderOptionsOf(const CommandLine& line) {
   banner::RenderOptions options;
-  options.horizontal = horizontalOf(line.layout.mode);
+  options.horizontal = line.layout.mode;
   options.horizontalRules = line.layout.rules;
   options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
-  options.justification = justificationOf(line.justification);
-  options.direction = directionOf(line.direction);
+  options.justification = line.justification;
+  options.direction = line.direction;
   options.paragraphMode = line.paragraphs;
   return options;
 }
@@ -164,29 +131,22 @@ Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
   banner::Result<banner::InputDecoder> decoder = banner::InputDecoder::build(controls);
   if (!decoder.ok()) return std::move(decoder).error();
   BannerWriter writer(font, *decoder, options, out);
-  std::string pending;
-  char buffer[16 * 1024];
+  std::string pending;  // the start of a line, then what the last read brought
+  char buffer[kMaxPendingInputBytes];
   while (true) {
-    const ssize_t got = ::read(inFd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking standard input (left so by a shell or a parent): wait for it.
-      pollfd ready{inFd, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    if (got < 0) {
-      return banner::Error{banner::ErrorKind::kUnreadableFile,
-                           std::string("read error on standard input: ") + std::strerror(errno)};
-    }
-    if (got == 0) break;
-    pending.append(buffer, static_cast<std::size_t>(got));
-    // Everything up to the last line feed is whole lines: lay them out now.
-    const std::size_t lastFeed = pending.rfind('\n');
-    if (lastFeed != std::string::npos) {
-      Outcome written = writer.add(std::string_view(pending).substr(0, lastFeed + 1));
+    banner::Result<std::size_t> got = readInput(inFd, buffer, sizeof buffer);
+    if (!got.ok()) return std::move(got).error();
+    if (*got == 0) break;
+    const std::string_view arrived(buffer, *got);
+    const std::size_t held = pending.size();
+    pending += arrived;
+    // Everything up to the last line feed is whole lines: lay them out now. What
+    // was held has none, so only the read is searched (a byte per read stays linear).
+    if (const std::size_t feed = arrived.rfind('\n'); feed != std::string_view::npos) {
+      const std::size_t whole = held + feed + 1;
+      Outcome written = writer.add(std::string_view(pending).substr(0, whole));
       if (!written.ok()) return written;
-      pending.erase(0, lastFeed + 1);
+      pending.erase(0, whole);
     }
     while (pending.size() > kMaxPendingInputBytes) {
       const std::size_t cut = cutPoint(std::string_view(pending).substr(0, kMaxPendingInputBytes));

@@ -17,10 +17,10 @@ namespace figtext {
 // line's rows while it grows, so a width of 2^31 and a long line in a tall font
 // could take gigabytes; at this width every row (the longest, not only the first)
 // holds at most 65,535 four-byte cells: 256 MB for the tallest font the reader
-// takes (1,024 rows), 256 KB a row for real ones. Finished lines are written once
-// their rows pass 4 MiB, so the peak is about one line's worth twice over
+// takes (1,024 rows), 256 KB a row for real ones. A finished line's rows are
+// written as the line is done, so the peak is about one line's worth twice over
 // (measured with /usr/bin/time: 4,096 characters of a 1,024-row font of 64-column
-// glyphs, 268 MB of output in four lines, peak 488 MB).
+// glyphs, 268 MB of output in four lines, peak 174 MB).
 // FIGlet's output differs only for lines wider than that.
 inline constexpr int kMaxLayoutWidth = 65536;
 
@@ -30,10 +30,11 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line);
 // The most bytes of one input line held before part of it is laid out: a line
 // without a line feed (a stream of gigabytes, say) is laid out in pieces cut
 // after a blank, or anywhere outside a UTF-8 sequence when it has none, so
-// memory stays bounded. A font's width limits what one row can show long before.
-inline constexpr std::size_t kMaxPendingInputBytes = 64 * 1024;
+// memory stays bounded: a piece is decoded whole, four bytes a character. As
+// much as one read takes. A font's width limits what one row can show long before.
+inline constexpr std::size_t kMaxPendingInputBytes = 16 * 1024;
 
-// Lays out `text` and writes its rows in one block.
+// Lays out `text` and writes its rows: in one block unless they pass 32 KiB.
 Outcome writeBanner(std::string_view text, const banner::FigFont& font,
                     std::span<const banner::ControlFile> controls,
                     const banner::RenderOptions& options, Output& out);

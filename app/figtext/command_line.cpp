@@ -26,10 +26,11 @@ int atoiLike(std::string_view text) {
 // -m N as FIGlet reads it: below -1 the font's own layout, -1 full width,
 // 0 fitting, anything else smushing by the rules in its low six bits.
 LayoutChoice layoutOfMode(int mode) {
-  if (mode < -1) return {LayoutChoice::Mode::kFontDefault, 0};
-  if (mode == -1) return {LayoutChoice::Mode::kFullWidth, 0};
-  if (mode == 0) return {LayoutChoice::Mode::kFitting, 0};
-  return {LayoutChoice::Mode::kSmushing, static_cast<unsigned>(mode) & 63u};
+  using banner::HorizontalLayout;
+  if (mode < -1) return {HorizontalLayout::kFontDefault, 0};
+  if (mode == -1) return {HorizontalLayout::kFullWidth, 0};
+  if (mode == 0) return {HorizontalLayout::kFitting, 0};
+  return {HorizontalLayout::kCustomRules, static_cast<unsigned>(mode) & 63u};
 }
 
 // The long options only figtext has; their values are past the range of the short ones.
@@ -101,43 +102,43 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
     const std::string_view value = optarg != nullptr ? optarg : "";
     switch (code) {
       case 'c':
-        line.justification = Justification::kCenter;
+        line.justification = banner::Justification::kCentre;
         break;
       case 'l':
-        line.justification = Justification::kLeft;
+        line.justification = banner::Justification::kLeft;
         break;
       case 'r':
-        line.justification = Justification::kRight;
+        line.justification = banner::Justification::kRight;
         break;
       case 'x':
-        line.justification = Justification::kFontDefault;
+        line.justification = banner::Justification::kAuto;
         break;
       case 'k':
-        line.layout = {LayoutChoice::Mode::kFitting, 0};
+        line.layout = {banner::HorizontalLayout::kFitting, 0};
         break;
       case 'W':
-        line.layout = {LayoutChoice::Mode::kFullWidth, 0};
+        line.layout = {banner::HorizontalLayout::kFullWidth, 0};
         break;
       case 'S':
-        line.layout = {LayoutChoice::Mode::kForceSmushing, 0};
+        line.layout = {banner::HorizontalLayout::kSmushing, 0};
         break;
       case 's':
-        line.layout = {LayoutChoice::Mode::kFontDefault, 0};
+        line.layout = {banner::HorizontalLayout::kFontDefault, 0};
         break;
       case 'o':
-        line.layout = {LayoutChoice::Mode::kSmushing, 0};
+        line.layout = {banner::HorizontalLayout::kCustomRules, 0};
         break;
       case 'm':
         line.layout = layoutOfMode(atoiLike(value));
         break;
       case 'L':
-        line.direction = Direction::kLeftToRight;
+        line.direction = banner::Direction::kLeftToRight;
         break;
       case 'R':
-        line.direction = Direction::kRightToLeft;
+        line.direction = banner::Direction::kRightToLeft;
         break;
       case 'X':
-        line.direction = Direction::kFontDefault;
+        line.direction = banner::Direction::kFont;
         break;
       case 'p':
         line.paragraphs = true;

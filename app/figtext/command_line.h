@@ -5,27 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/render.h"
 #include "banner/result.h"
 
 namespace figtext {
 
 // How glyphs are put side by side: the font's own choice unless an option says otherwise.
+//   kFontDefault   -s, or -m below -1
+//   kFullWidth     -W, -m -1
+//   kFitting       -k, -m 0
+//   kCustomRules   -o (rules 0: universal), -m N (rules N & 63)
+//   kSmushing      -S: smushing with the font's own rules
 struct LayoutChoice {
-  enum class Mode {
-    kFontDefault,    // -s, or -m below -1
-    kFullWidth,      // -W, -m -1
-    kFitting,        // -k, -m 0
-    kSmushing,       // -o (rules 0: universal), -m N (rules N & 63)
-    kForceSmushing,  // -S: smushing with the font's own rules
-  };
-  Mode mode = Mode::kFontDefault;
-  unsigned rules = 0;  // the horizontal smushing rules of kSmushing, 1 to 32 added up
+  banner::HorizontalLayout mode = banner::HorizontalLayout::kFontDefault;
+  unsigned rules = 0;  // the horizontal smushing rules of kCustomRules, 1 to 32 added up
 
   friend bool operator==(const LayoutChoice&, const LayoutChoice&) = default;
 };
 
-enum class Justification { kFontDefault, kLeft, kCenter, kRight };  // -x -l -c -r
-enum class Direction { kFontDefault, kLeftToRight, kRightToLeft };  // -X -L -R
 enum class OutputFormat { kText, kHtml };
 
 // What the run is for: a banner of the text, or one of the extras that print something else.
@@ -43,8 +40,10 @@ struct CommandLine {
   std::string fontDirectory;      // -d, else FIGLET_FONTDIR, else the compiled-in folder
   int width = 80;                 // -w, -t
   LayoutChoice layout;
-  Justification justification = Justification::kFontDefault;
-  Direction direction = Direction::kFontDefault;
+  // -x (kAuto), -l, -c, -r
+  banner::Justification justification = banner::Justification::kAuto;
+  // -X (kFont), -L, -R
+  banner::Direction direction = banner::Direction::kFont;
   bool paragraphs = false;            // -p (on) and -n (off)
   bool german = false;                // -D (on) and -E (off)
   std::vector<ControlStep> controls;  // -C and -N

@@ -79,9 +79,9 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
     if (!font.ok()) return std::move(font).error();
     return ChosenFont{std::move(*font), "built in"};
   }
-  banner::Result<std::filesystem::path> file = banner::findFontFile(nameOrPath, searchPath);
-  if (!file.ok()) {
-    if (isPath || file.error().kind != banner::ErrorKind::kNotFound) return std::move(file).error();
+  banner::Result<banner::FigFont> font = banner::loadFigFont(nameOrPath, searchPath);
+  if (!font.ok()) {
+    if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
     // A built-in name in another case is suggested, never taken: "-f Slant" in
     // a script must not quietly mean whatever font happens to be near.
     const std::string suggestion = caseSuggestion(nameOrPath);
@@ -91,12 +91,9 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
     }
     return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
   }
-  const std::string fileName = file->string();
-  banner::Result<std::string> text = banner::readFontText(*file);
-  if (!text.ok()) return std::move(text).error();
-  banner::Result<banner::FigFont> font = banner::readFigFont(fileName, *text);
-  if (!font.ok()) return std::move(font).error();
-  return ChosenFont{std::move(*font), fileName};
+  // A font from a file is named by its file.
+  std::string fileName = font->name;
+  return ChosenFont{std::move(*font), std::move(fileName)};
 }
 
 banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const CommandLine& line) {

@@ -12,10 +12,17 @@ namespace figtext {
 
 namespace {
 
+// The control files of -D, -C and -N; without them nothing is looked for (nor a
+// search path made), which the commands of every day are spared.
+banner::Result<std::vector<banner::ControlFile>> controlFilesOf(const CommandLine& line) {
+  if (!line.german && line.controls.empty()) return std::vector<banner::ControlFile>{};
+  return chooseControlFiles(line);
+}
+
 Outcome writeBanners(const CommandLine& line, int inFd, Output& out) {
   banner::Result<ChosenFont> chosen = chooseFont(line.font, fontSearchPath(line));
   if (!chosen.ok()) return std::move(chosen).error();
-  banner::Result<std::vector<banner::ControlFile>> controls = chooseControlFiles(line);
+  banner::Result<std::vector<banner::ControlFile>> controls = controlFilesOf(line);
   if (!controls.ok()) return std::move(controls).error();
   const banner::RenderOptions options = renderOptionsOf(line);
   if (!line.words.empty()) {
