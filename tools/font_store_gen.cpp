@@ -4,26 +4,25 @@
 //   font_store_gen <manifest.tsv> <folder of normalised fonts> <output.cpp> [<members folder>]
 //
 // With a members folder, each member is also written there as <font>.gz (a fuzzing seed).
-#include <libdeflate.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "banner/font.h"
 #include "font_manifest.h"
+#include "gzip_member.h"
 #include "line_reader.h"
 
 namespace {
 
+using banner::tools::emitBytes;
+using banner::tools::gzipMember;
 using banner::tools::ManifestFont;
+using banner::tools::roundTrips;
 
-// Deflate's strongest setting: the store is built once and read often.
-constexpr int kCompressionLevel = 12;
 // The catalogue's own rules, stricter than the reader's: every stored font is
 // at most 25 rows high and has the 95 printable characters and the 7 German
 // ones after the built-in space.
@@ -77,42 +76,6 @@ std::string checkFont(const ManifestFont& entry, const std::string& text) {
   return {};
 }
 
-void appendLittleEndian32(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8)
-    out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-// One gzip member: ID1 ID2 CM=8 FLG=0 MTIME=0 XFL=0 OS=255, deflate data, CRC-32, ISIZE.
-std::vector<unsigned char> gzipMember(libdeflate_compressor* compressor, const std::string& text) {
-  std::vector<unsigned char> member = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 255};
-  const std::size_t header = member.size();
-  member.resize(header + libdeflate_deflate_compress_bound(compressor, text.size()));
-  const std::size_t compressed = libdeflate_deflate_compress(
-      compressor, text.data(), text.size(), member.data() + header, member.size() - header);
-  member.resize(header + compressed);
-  appendLittleEndian32(member, libdeflate_crc32(0, text.data(), text.size()));
-  appendLittleEndian32(member, static_cast<std::uint32_t>(text.size()));
-  return member;
-}
-
-bool roundTrips(const std::vector<unsigned char>& member, const std::string& text) {
-  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-  std::string out(text.size(), '\0');
-  std::size_t produced = 0;
-  const libdeflate_result result = libdeflate_gzip_decompress(
-      decompressor, member.data(), member.size(), out.data(), out.size(), &produced);
-  libdeflate_free_decompressor(decompressor);
-  return result == LIBDEFLATE_SUCCESS && produced == text.size() && out == text;
-}
-
-void emitBytes(std::ostream& out, const std::vector<unsigned char>& bytes) {
-  static constexpr char hex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << (i % 16 == 0 ? "\n    " : " ") << "0x" << hex[bytes[i] >> 4] << hex[bytes[i] & 15]
-        << ',';
-  }
-}
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "font_store_gen: %s\n", message.c_str());
   return 1;
@@ -130,8 +93,7 @@ struct StoredFont {
 std::string readAndCompress(const std::vector<ManifestFont>& fonts,
                             const std::filesystem::path& fontDir, std::vector<StoredFont>& out) {
   // Freed on every way out, the refusals included.
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
+  const banner::tools::Compressor compressor = banner::tools::newCompressor();
   for (const ManifestFont& entry : fonts) {
     std::string text;
     const std::filesystem::path path = fontDir / (entry.name + ".flf");
