@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "banner/figfont.h"
 #include "banner/render.h"
@@ -17,15 +18,19 @@ namespace banner {
 // (fonts drawn in Latin-1, or pyramid, whose hardblank is the byte 0x81) comes out
 // empty, cut or filled with whatever its buffer held before; the engine keeps such
 // bytes and writes them back as they are.
+inline bool glyphDrawsBytesThatAreNotUTF8(const FigFont& font, const Glyph& glyph) {
+  for (int r = 0; r < font.header.height; ++r) {
+    for (const char32_t cell : font.row(glyph, static_cast<std::size_t>(r))) {
+      if (cell >= kRawByteBase + 0x80 && cell <= kRawByteBase + 0xFF) return true;
+    }
+  }
+  return false;
+}
+
 inline bool drawsBytesThatAreNotUTF8(const FigFont& font, std::u32string_view chars) {
   for (const char32_t c : chars) {
     const Glyph* glyph = font.find(c) ? font.find(c) : font.missingGlyph();
-    if (!glyph) continue;
-    for (int r = 0; r < font.header.height; ++r) {
-      for (const char32_t cell : font.row(*glyph, static_cast<std::size_t>(r))) {
-        if (cell >= kRawByteBase + 0x80 && cell <= kRawByteBase + 0xFF) return true;
-      }
-    }
+    if (glyph != nullptr && glyphDrawsBytesThatAreNotUTF8(font, *glyph)) return true;
   }
   return false;
 }
@@ -35,17 +40,32 @@ inline bool drawsBytesThatAreNotUTF8(const FigFont& font, std::u32string_view ch
 // empty line): its output then holds whatever the buffer held before, different
 // from run to run, and at times it corrupts its heap. The engine reads those
 // columns as blanks. A line can start at the text's start, after a blank or a line
-// feed, and anywhere when the width is so narrow that words are split.
+// feed, and anywhere when the width is so narrow that words are split, or in a word
+// wider than the line, which is split too.
 inline bool readsPastTheLineRightToLeft(const FigFont& font, std::u32string_view chars,
                                         const RenderOptions& options) {
   const bool rightToLeft =
       options.direction == Direction::kRightToLeft ||
       (options.direction == Direction::kFont && font.header.printDirection.value_or(0) != 0);
   if (!rightToLeft || options.horizontal == HorizontalLayout::kFullWidth) return false;
+  const auto glyphOf = [&font](char32_t c) {
+    return font.find(c) ? font.find(c) : font.missingGlyph();
+  };
+  // Whether each character is in a word too wide for the line.
+  std::vector<bool> inWideWord(chars.size(), false);
+  for (std::size_t start = 0; start < chars.size();) {
+    std::size_t end = start;
+    std::size_t width = 0;
+    for (; end < chars.size() && chars[end] != U' ' && chars[end] != U'\n'; ++end) {
+      if (const Glyph* glyph = glyphOf(chars[end])) width += glyph->width;
+    }
+    for (std::size_t i = start; i < end; ++i) inWideWord[i] = width > options.width;
+    start = end + 1;
+  }
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    const bool mayStartALine =
-        i == 0 || chars[i - 1] == U' ' || chars[i - 1] == U'\n' || options.width < 40;
-    const Glyph* glyph = font.find(chars[i]) ? font.find(chars[i]) : font.missingGlyph();
+    const bool mayStartALine = i == 0 || chars[i - 1] == U' ' || chars[i - 1] == U'\n' ||
+                               options.width < 40 || inWideWord[i];
+    const Glyph* glyph = glyphOf(chars[i]);
     if (!mayStartALine || !glyph || glyph->width == 0) continue;
     bool everyRowEndsBlank = true;
     for (int r = 0; r < font.header.height; ++r) {
