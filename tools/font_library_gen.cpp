@@ -193,8 +193,9 @@ class Strings {
   std::map<std::string, std::size_t> offsets_;
 };
 
-// A C++ string literal of `bytes`, in lines of about 100 columns: printable ASCII as itself,
-// other bytes (and the quote, backslash and question mark) as three-digit octal escapes.
+// A C++ string literal of `bytes` (the names and files, a few kilobytes), in lines of about 100
+// columns: printable ASCII as itself, other bytes (and the quote, backslash and question mark)
+// as three-digit octal escapes.
 void emitLiteral(std::ostream& out, std::string_view bytes) {
   static constexpr std::size_t kColumns = 100;
   std::string line;
@@ -227,7 +228,7 @@ std::string commentOf(const std::string& name) {
 
 std::string librarySource(const Library& library) {
   Strings strings;
-  std::string images;
+  std::vector<unsigned char> images;
   std::ostringstream origins;
   for (const Origin& origin : library.origins) {
     origins << "    {" << strings.ref(origin.kind) << ", " << strings.ref(origin.package) << ", "
@@ -256,7 +257,7 @@ std::string librarySource(const Library& library) {
     texts << "    {{" << images.size() << ", " << text.member.size() << "}, " << text.storeNameIndex
           << ", " << firstName << ", " << text.names.size() << "},"
           << commentOf(library.names[text.names.front()].name) << "\n";
-    images.append(text.member.begin(), text.member.end());
+    images.insert(images.end(), text.member.begin(), text.member.end());
     for (const std::size_t name : text.names) textNames << ' ' << name << ',';
     firstName += text.names.size();
     textBytes += text.textBytes;
@@ -272,10 +273,12 @@ std::string librarySource(const Library& library) {
          << "namespace banner::library {\nnamespace {\n\n"
          << "constexpr char kStrings[] =";
   emitLiteral(source, strings.text());
-  source << ";\n\n// Gzip members, one after the other.\nconstexpr char kImages[] =";
-  emitLiteral(source, images);
+  // Numbers rather than a string literal: compilers need take literals of only 65,536 bytes.
+  source << ";\n\n// Gzip members, one after the other.\nconstexpr std::array<unsigned char, "
+         << images.size() << "> kImages = {";
+  banner::tools::emitBytes(source, images);
   source
-      << ";\n\nconstexpr OriginEntry kOrigins[] = {\n"
+      << "\n};\n\nconstexpr OriginEntry kOrigins[] = {\n"
       << origins.str() << "};\n\nconstexpr NameEntry kNames[] = {\n"
       << names.str() << "};\n\nconstexpr std::uint16_t kFolded[] = {" << foldedList.str()
       << "\n};\n\nconstexpr TextEntry kTexts[] = {\n"
@@ -300,7 +303,7 @@ std::string librarySource(const Library& library) {
       << "}  // namespace\n\n"
       << "Catalogue catalogue() noexcept {\n"
       << "  return {std::string_view(kStrings, sizeof kStrings - 1),\n"
-      << "          std::string_view(kImages, sizeof kImages - 1),\n"
+      << "          kImages,\n"
       << "          kOrigins, kNames, kFolded, kTexts, kTextNames};\n"
       << "}\n\n"
       << "}  // namespace banner::library\n";

@@ -69,10 +69,17 @@ std::vector<BuiltinFont> builtinFonts() {
 std::vector<std::string_view> similarBuiltinFontNames(std::string_view name) {
   const Catalogue tables = library::catalogue();
   // The folded index keeps names that fold alike next to each other.
-  const auto [first, last] = std::ranges::equal_range(
-      tables.folded, name,
-      [](std::string_view a, std::string_view b) { return library::compareFolded(a, b) < 0; },
-      [&](std::uint16_t index) { return nameOf(tables, index); });
+  struct FoldedLess {
+    const Catalogue& tables;
+    bool operator()(std::uint16_t index, std::string_view key) const {
+      return library::compareFolded(nameOf(tables, index), key) < 0;
+    }
+    bool operator()(std::string_view key, std::uint16_t index) const {
+      return library::compareFolded(key, nameOf(tables, index)) < 0;
+    }
+  };
+  const auto [first, last] =
+      std::equal_range(tables.folded.begin(), tables.folded.end(), name, FoldedLess{tables});
   std::vector<std::string_view> similar;
   for (auto it = first; it != last; ++it) {
     if (nameOf(tables, *it) != name) similar.push_back(nameOf(tables, *it));
@@ -116,9 +123,7 @@ Result<std::string> builtinFontText(std::string_view name) {
       key += ".flf";
       return Asset(key);
     }
-    const std::string_view image = tables.images.substr(text.image.offset, text.image.size);
-    return bindataRead(
-        std::span(reinterpret_cast<const unsigned char*>(image.data()), image.size()), fontName);
+    return bindataRead(tables.images.subspan(text.image.offset, text.image.size), fontName);
   } catch (const std::bad_alloc&) {
     return outOfMemoryError("font ", fontName);
   }

@@ -42,7 +42,7 @@ struct TextEntry {
 // Every table: names in byte order, `folded` the name indexes in foldedOrder.
 struct Catalogue {
   std::string_view strings;
-  std::string_view images;
+  std::span<const unsigned char> images;
   std::span<const OriginEntry> origins;
   std::span<const NameEntry> names;
   std::span<const std::uint16_t> folded;
