@@ -184,7 +184,13 @@ class Strings {
   std::string ref(const std::string& piece) {
     const auto [entry, added] = offsets_.try_emplace(piece, text_.size());
     if (added) text_ += piece;
-    return "{" + std::to_string(entry->second) + ", " + std::to_string(piece.size()) + "}";
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "{" + std::to_string(...).
+    std::string text = "{";
+    text += std::to_string(entry->second);
+    text += ", ";
+    text += std::to_string(piece.size());
+    text += '}';
+    return text;
   }
   const std::string& text() const { return text_; }
 
