@@ -275,6 +275,12 @@ TEST(FontLibraryNames, LoadFigFontTakesBuiltInNamesThenFiles) {
   EXPECT_EQ(typed.error().kind, ErrorKind::kNotFound);
   EXPECT_TRUE(typed.error().message.ends_with("; did you mean \"ANSI Shadow\"?"))
       << typed.error().message;
+  // The caller's limits hold for built-in fonts too: Big Mono 12 has 1,140,384 bytes of text.
+  const Result<FigFont> large = loadFigFont("Big Mono 12", {}, ReadLimits{.maxTextBytes = 1 << 20});
+  ASSERT_FALSE(large.ok());
+  EXPECT_EQ(large.error().kind, ErrorKind::kTooLarge);
+  EXPECT_TRUE(loadFigFont("Big Mono 12", {}, ReadLimits{.maxTextBytes = 2 << 20}).ok());
+
   const Result<FigFont> absent = loadFigFont("nosuch", searchPath);
   ASSERT_FALSE(absent.ok());
   EXPECT_EQ(absent.error().message.find("did you mean"), std::string::npos);

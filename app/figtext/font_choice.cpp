@@ -48,6 +48,7 @@ std::string builtinSource(const banner::BuiltinFont& builtin) {
   for (const std::string_view other : banner::builtinFontNamesOfText(builtin.name)) {
     if (other == builtin.name) continue;
     const std::optional<banner::BuiltinFont> named = banner::findBuiltinFont(other);
+    if (!named) continue;
     source += std::string(separator) + std::string(other) + " (" + originText(named->origin) + ")";
     separator = ", ";
   }

@@ -10,7 +10,9 @@ Result<FigFont> loadFigFont(std::string_view nameOrPath,
                             const ReadLimits& limits) {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
   if (!isPath && !nameOrPath.empty() && findBuiltinFont(nameOrPath)) {
-    return builtinFigFont(nameOrPath);
+    Result<std::string> text = builtinFontText(nameOrPath);
+    if (!text) return std::move(text).error();
+    return readFigFont(nameOrPath, *text, limits);
   }
   Result<std::filesystem::path> file = findFontFile(nameOrPath, searchPath);
   if (!file) {

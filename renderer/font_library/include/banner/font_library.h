@@ -71,8 +71,9 @@ BANNER_EXPORT Result<std::string> builtinFontText(std::string_view name);
 // Reads the built-in font `name` ("" is "standard") with readFigFont.
 BANNER_EXPORT Result<FigFont> builtinFigFont(std::string_view name);
 
-// A font by name or path: a name without a '/' that a built-in font has exactly is that font;
-// anything else is found as findFontFile does (the name as given, then with ".flf", then
+// A font by name or path: a name without a '/' that a built-in font has exactly is that font
+// (read within `limits` too); anything else is found as findFontFile does (the name as given, then
+// with ".flf", then
 // ".tlf", folder by folder; a name with a '/' is a path), unwrapped (plain, gzip or a
 // one-member ZIP) and read with readFigFont. Errors name the file: kNotFound (with the similar
 // built-in names as suggestions), kUnreadableFile, kDamagedImage, kTooLarge, kBadFont,
