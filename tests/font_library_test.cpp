@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "banner/store.h"
 #include "fixture_fonts.h"
 #include "font_manifest.h"
+#include "library_entries.h"
 #include "process_runner.h"
 #include "store_entries.h"
 
@@ -248,6 +250,38 @@ TEST(FontLibraryNames, SuggestsNamesInAnotherCaseOrWithHyphensOrUnderscoresForSp
   EXPECT_EQ(slant.error().kind, ErrorKind::kNotFound);
   EXPECT_EQ(slant.error().message,
             "\"SLANT\" is not a built-in font; did you mean \"Slant\" or \"slant\"?");
+}
+
+// The folded index's binary search against the plain way: every name folded and compared.
+TEST(FontLibraryNames, SuggestionsAreWhatComparingEveryNameFoldedGives) {
+  const std::vector<BuiltinFont> fonts = builtinFonts();
+  const auto plainly = [&fonts](std::string_view typed) {
+    std::vector<std::string_view> similar;
+    for (const BuiltinFont& font : fonts) {
+      if (font.name != typed && library::compareFolded(font.name, typed) == 0) {
+        similar.push_back(font.name);
+      }
+    }
+    return similar;
+  };
+  for (const BuiltinFont& font : fonts) {
+    std::string upper(font.name);
+    std::string lower(font.name);
+    std::string underscored(font.name);
+    std::string hyphenated(font.name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::replace(underscored.begin(), underscored.end(), ' ', '_');
+    std::replace(hyphenated.begin(), hyphenated.end(), ' ', '-');
+    for (const std::string_view typed :
+         {std::string_view(font.name), std::string_view(upper), std::string_view(lower),
+          std::string_view(underscored), std::string_view(hyphenated)}) {
+      SCOPED_TRACE(typed);
+      EXPECT_EQ(similarBuiltinFontNames(typed), plainly(typed));
+    }
+  }
 }
 
 // loadFigFont: an exact built-in name is the built-in font, whatever the folders hold; a path is
