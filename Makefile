@@ -20,7 +20,7 @@ RUN_PACKAGES := cmake make g++ libdeflate-dev unicode-data
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 # g++-11, git and pkgconf for the consumer projects (the oldest GCC, FetchContent, pkg-config).
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace \
-                 g++-11 git pkgconf bsdutils chromium
+                 g++-11 git pkgconf bsdutils chromium toilet
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind time
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.

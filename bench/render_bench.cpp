@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "banner/font_library.h"
 #include "banner/render.h"
-#include "banner/store.h"
 
 namespace {
 

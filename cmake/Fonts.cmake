@@ -125,9 +125,14 @@ function(banner_unpack_font_package kind package version archive font_path licen
   set(${out_var} "${unpacked}" PARENT_SCOPE)
 endfunction()
 
-# Copies ${input} to ${output} with CR LF turned into LF and a final LF added.
+# Copies ${input} to ${output} with CR LF turned into LF, a leading UTF-8 byte order mark
+# dropped (one npm font has it; no FIGfont reader takes a header after one) and a final LF added.
 function(banner_normalise_font input output)
   file(READ "${input}" content)
+  file(READ "${input}" start LIMIT 3 HEX)
+  if(start STREQUAL "efbbbf")
+    string(SUBSTRING "${content}" 3 -1 content)
+  endif()
   string(REPLACE "\r\n" "\n" content "${content}")
   string(LENGTH "${content}" length)
   if(length GREATER 0)

@@ -8,6 +8,9 @@ cmake_minimum_required(VERSION 3.22)
 set(terms_wording "copyright|\\(c\\)|permission|licen[cs]e|distribut|free to|feel free|responsible|modifying this font")
 set(not_terms_wording "without permission")
 
+# How much of a font is read for its comment lines at first (the largest fonts are megabytes).
+set(comments_read_limit 65536)
+
 # Font text is arbitrary bytes. The characters that CMake lists give a meaning are replaced by
 # an escape (byte 1, then a letter) while the text is a list; byte 1 itself is escaped first.
 string(ASCII 1 escape)
@@ -33,7 +36,8 @@ endfunction()
 
 # Sets ${out_var} to the paragraphs of the font's comment lines that state terms ("" if none).
 function(font_terms path out_var)
-  file(READ "${path}" content)
+  # The comment lines follow the header: the start of the file is enough, unless they go on.
+  file(READ "${path}" content LIMIT ${comments_read_limit})
   escape_list_text(protect "${content}" content)
   string(REPLACE "\n" ";" lines "${content}")
   list(GET lines 0 header)
@@ -45,6 +49,13 @@ function(font_terms path out_var)
   endif()
   if(NOT comment_count MATCHES "^[0-9]+$")
     set(comment_count 0)
+  endif()
+  list(LENGTH lines read_lines)
+  math(EXPR lines_needed "${comment_count} + 1")
+  if(read_lines LESS_EQUAL lines_needed)
+    file(READ "${path}" content)
+    escape_list_text(protect "${content}" content)
+    string(REPLACE "\n" ";" lines "${content}")
   endif()
   set(kept "")
   set(paragraph "")
@@ -120,6 +131,7 @@ set(controls_with_terms 0)
 set(packages_text "")
 set(fonts_text "")
 set(font_count 0)
+set(library_count 0)
 set(fonts_with_terms 0)
 foreach(input IN LISTS inputs)
   string(REPLACE "\t" ";" columns "${input}")
@@ -131,8 +143,12 @@ foreach(input IN LISTS inputs)
     list(GET columns 3 path)
     file(READ "${path}" licence)
     string(APPEND packages_text "==== From ${what}:\n\n${licence}\n")
-  elseif(record STREQUAL "font")
-    math(EXPR font_count "${font_count} + 1")
+  elseif(record STREQUAL "font" OR record STREQUAL "library")
+    if(record STREQUAL "font")
+      math(EXPR font_count "${font_count} + 1")
+    else()
+      math(EXPR library_count "${library_count} + 1")
+    endif()
     list(GET columns 1 name)
     list(GET columns 2 source)
     list(GET columns 3 origin)
@@ -169,12 +185,18 @@ comment lines of the ${controls_with_terms} that state terms follow the fonts' o
 ${controls_text}")
 endif()
 
+if(library_count GREATER 0)
+  set(holdings "Its font store holds ${font_count} fonts and its font library ${library_count} more, most of
+them taken from the packages below.")
+else()
+  set(holdings "Its font store holds ${font_count} fonts, most of them taken from the packages below.")
+endif()
 set(notice "Notices for ${project}
 
 The library's own code, its tools and its own fonts are under the MIT licence (the LICENSE file).
-Its font store holds ${font_count} fonts, most of them taken from the packages below. Each
-package's licence text follows whole, and then, for each of the ${fonts_with_terms} fonts whose
-comment lines state terms, the paragraphs of those lines as the font carries them.${controls_part}
+${holdings} Each package's licence text follows whole, and then, for each
+of the ${fonts_with_terms} fonts whose comment lines state terms, the paragraphs of those lines as
+the font carries them.${controls_part}
 
 ${packages_text}
 ==== Terms stated in the fonts' own comment lines:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "banner/font_library.h"
 #include "banner/store.h"
 #include "engine_fixture.h"
 

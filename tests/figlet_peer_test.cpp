@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "banner/font.h"
+#include "banner/font_library.h"
 #include "banner/quoting.h"
 #include "banner/render.h"
 #include "banner/store.h"
+#include "figlet_differences.h"
 #include "process_runner.h"
-#include "utf8.h"
 
 namespace banner {
 namespace {
@@ -81,67 +82,6 @@ const char* const kPhrases[] = {
     "one\ntwo three\n\n four\n",
     "Gr\u00FC\u00DFe, caf\u00E9 \u00C4\u00D6\u00DC \u20AC",
 };
-
-// Differences known and explained: FIGlet 2.2.5 is plainly wrong there.
-//
-// FIGlet 2.2.5 reads font rows as UTF-8. A row with a byte that is not UTF-8
-// (fonts drawn in Latin-1, or pyramid, whose hardblank is the byte 0x81) comes out
-// empty, cut or filled with whatever its buffer held before; the engine keeps such
-// bytes and writes them back as they are.
-bool drawsBytesThatAreNotUTF8(const FigFont& font, std::u32string_view chars) {
-  for (const char32_t c : chars) {
-    const Glyph* glyph = font.find(c) ? font.find(c) : font.missingGlyph();
-    if (!glyph) continue;
-    for (int r = 0; r < font.header.height; ++r) {
-      for (const char32_t cell : font.row(*glyph, static_cast<std::size_t>(r))) {
-        if (cell >= kRawByteBase + 0x80 && cell <= kRawByteBase + 0xFF) return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Right to left, FIGlet 2.2.5 reads past the end of the line it builds when a line
-// starts with a glyph whose every row ends in a blank (so that it moves into the
-// empty line): its output then holds whatever the buffer held before, different
-// from run to run, and at times it corrupts its heap. The engine reads those
-// columns as blanks. A line can start at the text's start, after a blank or a line
-// feed, and anywhere when the width is so narrow that words are split.
-bool readsPastTheLineRightToLeft(const FigFont& font, std::u32string_view chars,
-                                 const RenderOptions& options) {
-  const bool rightToLeft =
-      options.direction == Direction::kRightToLeft ||
-      (options.direction == Direction::kFont && font.header.printDirection.value_or(0) != 0);
-  if (!rightToLeft || options.horizontal == HorizontalLayout::kFullWidth) return false;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    const bool mayStartALine =
-        i == 0 || chars[i - 1] == U' ' || chars[i - 1] == U'\n' || options.width < 40;
-    const Glyph* glyph = font.find(chars[i]) ? font.find(chars[i]) : font.missingGlyph();
-    if (!mayStartALine || !glyph || glyph->width == 0) continue;
-    bool everyRowEndsBlank = true;
-    for (int r = 0; r < font.header.height; ++r) {
-      const std::u32string_view row = font.row(*glyph, static_cast<std::size_t>(r));
-      if (!row.empty() && row.back() != U' ') everyRowEndsBlank = false;
-    }
-    if (everyRowEndsBlank) return true;
-  }
-  return false;
-}
-
-std::u32string decode(std::string_view bytes, bool utf8) {
-  std::u32string chars;
-  while (!bytes.empty()) {
-    if (utf8) {
-      const text::DecodedRune rune = text::decodeRune(bytes);
-      chars.push_back(rune.rune);
-      bytes.remove_prefix(rune.length);
-    } else {
-      chars.push_back(static_cast<unsigned char>(bytes.front()));
-      bytes.remove_prefix(1);
-    }
-  }
-  return chars;
-}
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

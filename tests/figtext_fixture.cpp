@@ -46,7 +46,7 @@ FixtureFolder::FixtureFolder() {
   path_ = mkdtemp(templ);
   writeFile(path_ + "/tiny.flf", tinyFont());
   writeFile(path_ + "/standard.flf", tinyFont());
-  writeFile(path_ + "/Term.flf", tinyFont());
+  writeFile(path_ + "/TERM.flf", tinyFont());
   writeFile(path_ + "/broken.flf", "this is not a font\n");
   std::filesystem::create_directory(path_ + "/folder.flf");
   writeFile(path_ + "/shift.flc", "flc2a\nt a-c x-z\n");

@@ -207,8 +207,12 @@ std::string preText(const std::string& dom) {
   std::string text;
   for (std::size_t i = 0; i < inner.size(); ++i) {
     bool replaced = false;
-    for (const auto& [entity, character] :
-         {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
+    // The serialiser writes U+00A0 (which some fonts draw with) as &nbsp;.
+    for (const auto& [entity, character] : {std::pair{"&amp;", "&"},
+                                            {"&lt;", "<"},
+                                            {"&gt;", ">"},
+                                            {"&quot;", "\""},
+                                            {"&nbsp;", "\u00A0"}}) {
       if (inner.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
         text += character;
         i += std::char_traits<char>::length(entity) - 1;
@@ -236,6 +240,8 @@ TEST(FigtextHtml, ABrowserShowsThePlainTextOfEachBanner) {
       // The first row is empty: the page must not lose it to the parser.
       {{"-f", "term"}, std::string("\n<&>\n")},
       {{"--info", "standard"}, std::nullopt},
+      // Every font, with its names: a page to choose a font from.
+      {{"-d", "/nonexistent", "--gallery", "Hi"}, std::nullopt},
   };
   char templ[] = "/tmp/figtext-html-XXXXXX";
   const std::string folder = mkdtemp(templ);
@@ -251,6 +257,7 @@ TEST(FigtextHtml, ABrowserShowsThePlainTextOfEachBanner) {
     std::vector<std::string> browser = {"/usr/bin/chromium",
                                         "--headless",
                                         "--disable-gpu",
+                                        "--disable-quic",
                                         "--no-first-run",
                                         "--disable-background-networking",
                                         "--disable-component-update",

@@ -86,7 +86,7 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-d", d, "-f", "tiny", "-C", "shift", "-N", "abcd"}, "a b c d \n_a_b_c_d\n"},
       {{"-f", d + "/tiny.flf", "ab"}, "a b \n_a_b\n"},
       // A file of that very name is taken; only a name found nowhere gets a suggestion.
-      {{"-d", d, "-f", "Term", "ab"}, "a b \n_a_b\n"},
+      {{"-d", d, "-f", "TERM", "ab"}, "a b \n_a_b\n"},
       {{"-f", d + "/tiny", "ab"}, "a b \n_a_b\n"},
       // Standard input: each line is a block; an empty line is a block of empty rows.
       {{"-d", d, "-f", "tiny"}, "a b \n_a_b\n\n\nc d \n_c_d\n", "ab\n\ncd\n"},
@@ -270,9 +270,12 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"--info"}, "figtext: option --info needs a value (see figtext --help)\n"},
       {{"--format", "pdf", "x"},
        "figtext: unknown format \"pdf\" for --format: text or html (see figtext --help)\n"},
-      {{"-f", "Slant", "hi"}, "figtext: no font named \"Slant\"; did you mean \"slant\"?\n"},
-      {{"-f", "STANDARD", "hi"},
-       "figtext: no font named \"STANDARD\"; did you mean \"standard\"?\n"},
+      {{"-f", "SLANT", "hi"},
+       "figtext: no font named \"SLANT\"; did you mean \"Slant\" or \"slant\"?\n"},
+      {{"-f", "ansi_shadow", "hi"},
+       "figtext: no font named \"ansi_shadow\"; did you mean \"ANSI Shadow\"?\n"},
+      {{"-f", "big money ne", "hi"},
+       "figtext: no font named \"big money ne\"; did you mean \"Big Money-ne\"?\n"},
       {{"-d", d, "-f", "nosuch", "hi"},
        "figtext: no font named \"nosuch\", not built in, in \"" + d +
            "\" or \".\" (as it is or with .flf or .tlf)\n"},
@@ -286,7 +289,8 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"-d", d, "-C", "nosuch", "hi"},
        "figtext: no control file named \"nosuch\" in \"" + d +
            "\" or \".\" (as it is or with .flc)\n"},
-      {{"-d", d, "--info", "Big"}, "figtext: no font named \"Big\"; did you mean \"big\"?\n"},
+      {{"-d", d, "--info", "BIG"},
+       "figtext: no font named \"BIG\"; did you mean \"Big\" or \"big\"?\n"},
   };
   for (const ErrorCase& c : cases) {
     std::string shown;
@@ -421,18 +425,41 @@ TEST(FigtextInformation, HelpAndTheManualPageNameEveryOption) {
   }
 }
 
-TEST(FigtextExtras, ListNamesTheBuiltInFontsThenTheFolders) {
+TEST(FigtextExtras, ListNamesEachFontAndWhereItComesFrom) {
   const std::string d = fixtureFolder().path();
   const RunResult result = figtext({"-d", d, "--list"});
   EXPECT_EQ(result.exitCode, 0);
   std::vector<std::string> names;
+  std::vector<std::string> origins;
   std::istringstream lines(result.out);
-  for (std::string name; std::getline(lines, name);) names.push_back(name);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    names.push_back(line.substr(0, tab));
+    origins.push_back(line.substr(tab + 1));
+  }
   ASSERT_GT(names.size(), 3u);
-  EXPECT_EQ(names.front(), "3-d");  // the built-in ones come first, in byte order
+  EXPECT_EQ(names.front(), "1Row");  // the built-in ones come first, in byte order
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.begin() + 501));
+  EXPECT_EQ(std::count_if(origins.begin(), origins.end(),
+                          [](const std::string& origin) { return origin.starts_with("built in"); }),
+            501);
   const auto at = [&names](const std::string& name) {
     return std::find(names.begin(), names.end(), name) - names.begin();
   };
+  const auto originOf = [&](const std::string& name) {
+    const auto index = static_cast<std::size_t>(at(name));
+    return index < origins.size() ? origins[index] : "(not listed)";
+  };
+  EXPECT_EQ(originOf("ANSI Shadow"), "built in (npm figlet 1.12.0)");
+  EXPECT_EQ(originOf("Mono 12"), "built in (npm figlet 1.12.0)");
+  EXPECT_EQ(originOf("mono12"), "built in (Debian toilet-fonts 0.3-1.4)");
+  EXPECT_EQ(originOf("standard"), "built in (Debian figlet 2.2.5-3+b1)");
+  EXPECT_EQ(originOf("Standard"), "built in (npm figlet 1.12.0)");
+  EXPECT_EQ(originOf("3-d"), "built in (npm figlet 1.12.0)");
+  EXPECT_EQ(originOf("cosmic"), "built in (this project)");
+  EXPECT_EQ(originOf("tiny"), d + "/tiny.flf");
+  EXPECT_EQ(originOf("TERM"), d + "/TERM.flf");
   EXPECT_LT(at("standard"), at("broken"));
   EXPECT_LT(at("broken"), at("tiny"));
   // The folder's standard.flf is shadowed by the built-in font: listed by the path that reaches it.
@@ -440,16 +467,39 @@ TEST(FigtextExtras, ListNamesTheBuiltInFontsThenTheFolders) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "standard"), 1);
 }
 
-TEST(FigtextExtras, GalleryShowsEachFontsNameAndTheText) {
+TEST(FigtextExtras, GalleryShowsEachFontOnceWithItsNamesAndTheText) {
   const std::string d = fixtureFolder().path();
   const RunResult result = figtext({"-d", d, "--gallery", "ab"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.out.find("\nterm\nab\n\n"), std::string::npos);
+  // A font of two names is shown once, under the first.
+  EXPECT_NE(result.out.find("\nTerm (also term)\nab\n\n"), std::string::npos);
+  EXPECT_EQ(result.out.find("\nterm\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\nMono 12 (also mono12)\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\nLarry 3D (also Larry 3D 2, larry3d)\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\nBig\n"), std::string::npos);  // not the same font as big
+  EXPECT_NE(result.out.find("\nbig\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\nTERM\na b \n_a_b\n\n"), std::string::npos);
   EXPECT_NE(result.out.find("\ntiny\na b \n_a_b\n\n"), std::string::npos);
   EXPECT_NE(result.out.find("\nbroken\n(cannot be shown: "), std::string::npos);
+  // Every built-in font is shown, under a heading that names it.
+  const std::string gallery = "\n" + result.out;
+  std::istringstream list(figtext({"-d", d + "/folder.flf", "--list"}).out);  // no folder fonts
+  std::size_t builtin = 0;
+  for (std::string line; std::getline(list, line);) {
+    const std::string name = line.substr(0, line.find('\t'));
+    ++builtin;
+    SCOPED_TRACE(name);
+    const bool named = gallery.find("\n" + name + "\n") != std::string::npos ||
+                       gallery.find("\n" + name + " (also ") != std::string::npos ||
+                       gallery.find(" " + name + ")\n") != std::string::npos ||
+                       gallery.find(" " + name + ", ") != std::string::npos;
+    EXPECT_TRUE(named);
+  }
+  EXPECT_EQ(builtin, 501u);
+  EXPECT_EQ(gallery.find("(cannot be shown: "), gallery.find("\nbroken\n") + 8);
   // Without a text each font shows its own name.
   const RunResult named = figtext({"-d", d, "--gallery"});
-  EXPECT_NE(named.out.find("\nterm\nterm\n\n"), std::string::npos);
+  EXPECT_NE(named.out.find("\nTerm (also term)\nTerm\n\n"), std::string::npos);
 }
 
 TEST(FigtextExtras, InfoShowsTheHeaderLayoutAndComments) {
@@ -478,7 +528,14 @@ TEST(FigtextExtras, InfoShowsTheHeaderLayoutAndComments) {
                             "  " +
                             std::string(kTinyComment) + "\n");
   const RunResult standard = figtext({"--info", "standard"});
-  EXPECT_NE(standard.out.find("source: built in\n"), std::string::npos);
+  EXPECT_NE(standard.out.find("source: built in, from Debian figlet 2.2.5-3+b1 (standard.flf)\n"),
+            std::string::npos)
+      << standard.out;
+  const RunResult mono = figtext({"--info", "mono12"});
+  EXPECT_NE(mono.out.find("source: built in, from Debian toilet-fonts 0.3-1.4 (mono12.tlf), also "
+                          "named Mono 12 (npm figlet 1.12.0)\n"),
+            std::string::npos)
+      << mono.out;
   EXPECT_NE(standard.out.find("horizontal layout: smushing by 1 (equal character), 2 "
                               "(underscore), 4 (hierarchy), 8 (opposite pair)\n"),
             std::string::npos)

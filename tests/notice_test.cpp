@@ -45,8 +45,8 @@ std::string lowered(std::string text) {
 }
 
 // The font's comment lines, as its header counts them.
-std::vector<std::string> commentLines(const std::string& name) {
-  std::istringstream font(fileText(std::string(BANNER_FONT_BUILD_DIR) + "/" + name + ".flf"));
+std::vector<std::string> commentLines(const std::string& file) {
+  std::istringstream font(fileText(file));
   std::string line;
   std::getline(font, line);
   std::istringstream header(line);
@@ -78,12 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PackageCase{"the debian package figlet 2.2.5-3+b1, usr/share/doc/figlet/copyright",
                     BANNER_LICENCE_DEBIAN},
-        PackageCase{"the npm package figlet 1.12.0, package/LICENSE.txt", BANNER_LICENCE_NPM}));
+        PackageCase{"the npm package figlet 1.12.0, package/LICENSE.txt", BANNER_LICENCE_NPM},
+        PackageCase{"the debian package toilet-fonts 0.3-1.4, usr/share/doc/toilet-fonts/copyright",
+                    BANNER_LICENCE_TOILET}));
 
 struct FontCase {
-  const char* name;
+  const char* name;  // as its section's heading gives it
+  std::string file;
   bool statesTerms;
 };
+
+FontCase storeFont(const char* name, bool statesTerms) {
+  return {name, std::string(BANNER_FONT_BUILD_DIR) + "/" + name + ".flf", statesTerms};
+}
+
+// A font of the font library, by its file in the package `source`.
+FontCase libraryFont(const char* name, const std::string& sourceFile, bool statesTerms) {
+  return {name, std::string(BANNER_FONT_LIBRARY_DIR) + "/" + sourceFile, statesTerms};
+}
 
 // Test failures show the font's name rather than the case's bytes.
 void PrintTo(const FontCase& font, std::ostream* out) { *out << font.name; }
@@ -96,7 +108,7 @@ class FontTerms : public ::testing::TestWithParam<FontCase> {};
 TEST_P(FontTerms, HasASectionExactlyWhenItsCommentsStateTerms) {
   const std::string section = fontSection(GetParam().name);
   ASSERT_EQ(!section.empty(), GetParam().statesTerms) << section;
-  for (const std::string& line : commentLines(GetParam().name)) {
+  for (const std::string& line : commentLines(GetParam().file)) {
     const std::string lower = lowered(line);
     if (lower.find("permission") == std::string::npos && lower.find("(c)") == std::string::npos &&
         lower.find("copyright") == std::string::npos)
@@ -107,23 +119,33 @@ TEST_P(FontTerms, HasASectionExactlyWhenItsCommentsStateTerms) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Notice, FontTerms,
-                         ::testing::Values(FontCase{"standard", true}, FontCase{"tombstone", true},
-                                           FontCase{"eftifont", true}, FontCase{"banner", true},
-                                           FontCase{"slide", true}, FontCase{"3-d", false},
-                                           FontCase{"letters", false}, FontCase{"3x5", false},
-                                           FontCase{"cosmic", false}),
-                         [](const ::testing::TestParamInfo<FontCase>& param) {
-                           std::string name = param.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Notice, FontTerms,
+    ::testing::Values(storeFont("standard", true), storeFont("tombstone", true),
+                      storeFont("eftifont", true), storeFont("banner", true),
+                      storeFont("slide", true), storeFont("3-d", false),
+                      storeFont("letters", false), storeFont("3x5", false),
+                      storeFont("cosmic", false),
+                      // The font library's own texts; those the store holds are its sections.
+                      libraryFont("Standard", "npm/Standard.flf", true),
+                      libraryFont("ANSI Compact", "npm/ANSI Compact.flf", true),
+                      libraryFont("Bloody", "npm/Bloody.flf", false),
+                      libraryFont("ANSI Shadow", "npm/ANSI Shadow.flf", false),
+                      libraryFont("Mono 12, mono12", "npm/Mono 12.flf", false)),
+    [](const ::testing::TestParamInfo<FontCase>& param) {
+      std::string name = param.param.name;
+      std::replace_if(
+          name.begin(), name.end(),
+          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+      return name;
+    });
 
-// 41 of the fonts state terms, 23 of them asking that a modifier add their name.
+// 41 of the store's fonts state terms, 23 of them asking that a modifier add their name; of the
+// font library's 194 texts, 99 and 70.
 TEST(Notice, CountsTheFontsThatStateTerms) {
-  EXPECT_EQ(occurrences(notice(), "\n---- font "), 41u);
-  EXPECT_EQ(occurrences(notice(), "modifier's name"), 23u);
-  EXPECT_NE(notice().find("149 fonts"), std::string::npos);
+  EXPECT_EQ(occurrences(notice(), "\n---- font "), 41u + 99u);
+  EXPECT_EQ(occurrences(notice(), "modifier's name"), 23u + 70u);
+  EXPECT_NE(notice().find("149 fonts and its font library 194 more"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banner/font.h"
+#include "banner/font_library.h"
 #include "banner/store.h"
 #include "engine_fixture.h"
 

@@ -41,8 +41,7 @@ std::string identifierOf(std::string_view name) {
 // Reads, checks and compresses each file; a refusal names the file and the reason.
 std::string readAndCompress(const std::vector<std::filesystem::path>& paths,
                             std::vector<StoredControlFile>& out) {
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(banner::tools::kCompressionLevel), &libdeflate_free_compressor);
+  const banner::tools::Compressor compressor = banner::tools::newCompressor();
   for (const std::filesystem::path& path : paths) {
     std::string text;
     if (!banner::tools::readFile(path, text)) return "cannot read " + path.string();

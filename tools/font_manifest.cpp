@@ -1,4 +1,5 @@
-// Reads the font catalogue manifest (renderer/store/fonts/manifest.tsv).
+// Reads the store's font manifest (renderer/store/fonts/manifest.tsv) and the font library's
+// catalogue (renderer/font_library/fonts/catalogue.tsv).
 #include "font_manifest.h"
 
 #include <cctype>
@@ -26,23 +27,46 @@ bool parseNumber(std::string_view text, Number& out, int base = 10) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// A "source" line: source, id, kind, package, version, then what the build needs of it.
+bool parseSource(const std::vector<std::string_view>& c, std::vector<ManifestSource>& out) {
+  if (c.size() < 5) return false;
+  out.push_back({std::string(c[1]), std::string(c[2]), std::string(c[3]), std::string(c[4])});
+  return true;
+}
+
+// Calls `line(columns, fail)` for each line that is neither empty nor a comment; `fail(why)`
+// sets the error, naming `what` and the line number. Stops at the first error.
+template <typename Result, typename Line>
+void forEachLine(std::string_view text, std::string_view what, Result& result, Line line) {
+  std::size_t lineNumber = 0;
+  while (!text.empty() && result.error.empty()) {
+    const std::size_t feed = text.find('\n');
+    const std::string_view content = text.substr(0, feed);
+    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+    ++lineNumber;
+    if (content.empty() || content.starts_with('#')) continue;
+    const auto fail = [&](std::string_view why) {
+      result.error =
+          std::string(what) + " line " + std::to_string(lineNumber) + ": " + std::string(why);
+    };
+    const std::vector<std::string_view> columns = splitTabs(content);
+    if (columns[0] == "source") {
+      if (!parseSource(columns, result.sources)) fail("a source line has at least 5 columns");
+      continue;
+    }
+    if (columns[0] != "font") {
+      fail("neither a source nor a font line");
+      continue;
+    }
+    line(columns, fail);
+  }
+}
+
 }  // namespace
 
 ManifestResult parseManifest(std::string_view text) {
   ManifestResult result;
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    const std::string_view line = text.substr(0, feed);
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-    ++lineNumber;
-    if (line.empty() || line.starts_with('#') || line.starts_with("source\t")) continue;
-    const std::vector<std::string_view> c = splitTabs(line);
-    const auto fail = [&](std::string_view why) {
-      result.error = "manifest line " + std::to_string(lineNumber) + ": " + std::string(why);
-      return result;
-    };
-    if (c[0] != "font") return fail("neither a source nor a font line");
+  forEachLine(text, "manifest", result, [&](const std::vector<std::string_view>& c, auto fail) {
     if (c.size() != 13) return fail("a font line has 13 tab-separated columns");
     ManifestFont font;
     font.name = c[1];
@@ -68,16 +92,49 @@ ManifestResult parseManifest(std::string_view text) {
       return fail("fonts are listed in byte order of their store keys, each once");
     }
     result.fonts.push_back(std::move(font));
-  }
+  });
   return result;
 }
 
 ManifestResult readManifest(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, "cannot open " + path};
+  if (!in) return {{}, {}, "cannot open " + path};
   std::ostringstream content;
   content << in.rdbuf();
   return parseManifest(content.str());
+}
+
+CatalogueResult parseCatalogue(std::string_view text) {
+  CatalogueResult result;
+  forEachLine(text, "catalogue", result, [&](const std::vector<std::string_view>& c, auto fail) {
+    if (c.size() != 11) return fail("a font line has 11 tab-separated columns");
+    CatalogueFont font;
+    font.name = c[1];
+    font.source = c[2];
+    font.file = c[3];
+    font.sha256 = c[4];
+    font.format = c[5];
+    if (font.name.empty()) return fail("a font has a name");
+    if (font.format != "flf2" && font.format != "tlf2") return fail("format is flf2 or tlf2");
+    if (!parseNumber(c[6], font.height) || !parseNumber(c[7], font.baseline) ||
+        !parseNumber(c[8], font.commentLines) || !parseNumber(c[9], font.bytes) ||
+        !parseNumber(c[10], font.glyphs)) {
+      return fail("bad number");
+    }
+    if (!result.fonts.empty() && !(result.fonts.back().name < font.name)) {
+      return fail("fonts are listed in byte order of their names, each once");
+    }
+    result.fonts.push_back(std::move(font));
+  });
+  return result;
+}
+
+CatalogueResult readCatalogue(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {{}, {}, "cannot open " + path};
+  std::ostringstream content;
+  content << in.rdbuf();
+  return parseCatalogue(content.str());
 }
 
 std::string loaderName(std::string_view key) {

@@ -4,12 +4,9 @@
 //   font_store_gen <manifest.tsv> <folder of normalised fonts> <output.cpp> [<members folder>]
 //
 // With a members folder, each member is also written there as <font>.gz (a fuzzing seed).
-#include <libdeflate.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,8 +87,7 @@ struct StoredFont {
 std::string readAndCompress(const std::vector<ManifestFont>& fonts,
                             const std::filesystem::path& fontDir, std::vector<StoredFont>& out) {
   // Freed on every way out, the refusals included.
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
+  const banner::tools::Compressor compressor = banner::tools::newCompressor();
   for (const ManifestFont& entry : fonts) {
     std::string text;
     const std::filesystem::path path = fontDir / (entry.name + ".flf");

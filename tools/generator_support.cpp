@@ -27,6 +27,10 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
+Compressor newCompressor() {
+  return {libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor};
+}
+
 std::vector<unsigned char> gzipMember(libdeflate_compressor* compressor, const std::string& text) {
   std::vector<unsigned char> member = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 255};
   const std::size_t header = member.size();

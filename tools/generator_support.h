@@ -2,17 +2,23 @@
 // and writing a source file whole.
 #pragma once
 
+#include <libdeflate.h>
+
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-struct libdeflate_compressor;
 
 namespace banner::tools {
 
 // Deflate's strongest setting: what is generated is built once and read often.
 inline constexpr int kCompressionLevel = 12;
+
+using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+
+// A compressor at kCompressionLevel (null when out of memory).
+Compressor newCompressor();
 
 // The content of `path` in `out`; false when it cannot be read.
 bool readFile(const std::filesystem::path& path, std::string& out);

@@ -57,25 +57,35 @@ std::string hardblankText(char32_t hardblank) {
 
 }  // namespace
 
-std::vector<std::string> listedFonts(const CommandLine& line) {
-  std::vector<std::string> fonts = builtinFontNames();
-  std::vector<std::string> named;
-  std::vector<std::string> shadowed;
+std::vector<ListedFont> listedFonts(const CommandLine& line) {
+  std::vector<ListedFont> fonts;
+  for (const banner::BuiltinFont& builtin : banner::builtinFonts()) {
+    fonts.push_back(
+        {std::string(builtin.name), "built in (" + originText(builtin.origin) + ")", true});
+  }
+  std::vector<ListedFont> named;
+  std::vector<ListedFont> shadowed;
   std::error_code error;
   // A folder that is missing or unreadable lists nothing: there is nothing to name in it.
   for (std::filesystem::directory_iterator it(line.fontDirectory, error), end; !error && it != end;
        it.increment(error)) {
     if (!it->is_regular_file(error) || !hasFontEnding(it->path())) continue;
     const std::string name = it->path().stem().string();
-    if (std::binary_search(fonts.begin(), fonts.end(), name)) {
-      shadowed.push_back(it->path().string());
+    const std::string path = it->path().string();
+    if (banner::findBuiltinFont(name)) {
+      shadowed.push_back({path, path});
     } else {
-      named.push_back(name);
+      named.push_back({name, path});
     }
   }
-  std::sort(named.begin(), named.end());
-  named.erase(std::unique(named.begin(), named.end()), named.end());
-  std::sort(shadowed.begin(), shadowed.end());
+  const auto byName = [](const ListedFont& a, const ListedFont& b) { return a.name < b.name; };
+  std::sort(named.begin(), named.end(), byName);
+  // x.flf and x.tlf are one name: -f x takes the .flf.
+  named.erase(
+      std::unique(named.begin(), named.end(),
+                  [](const ListedFont& a, const ListedFont& b) { return a.name == b.name; }),
+      named.end());
+  std::sort(shadowed.begin(), shadowed.end(), byName);
   fonts.insert(fonts.end(), named.begin(), named.end());
   fonts.insert(fonts.end(), shadowed.begin(), shadowed.end());
   return fonts;
@@ -83,7 +93,7 @@ std::vector<std::string> listedFonts(const CommandLine& line) {
 
 Outcome writeFontList(const CommandLine& line, Output& out) {
   std::string text;
-  for (const std::string& font : listedFonts(line)) text += font + "\n";
+  for (const ListedFont& font : listedFonts(line)) text += font.name + "\t" + font.origin + "\n";
   return out.write(text);
 }
 
@@ -92,8 +102,19 @@ Outcome writeGallery(const CommandLine& line, Output& out) {
   const banner::RenderOptions options = renderOptionsOf(line);
   banner::Result<std::vector<banner::ControlFile>> controls = chooseControlFiles(line);
   if (!controls.ok()) return std::move(controls).error();
-  for (const std::string& name : listedFonts(line)) {
-    Outcome written = out.write(name + "\n");
+  for (const ListedFont& listed : listedFonts(line)) {
+    const std::string& name = listed.name;
+    std::string heading = name;
+    if (listed.builtin) {
+      // A font is shown under the first of its names, which are in byte order as the list is.
+      const std::vector<std::string_view> names = banner::builtinFontNamesOfText(name);
+      if (!names.empty() && names.front() != name) continue;
+      for (std::size_t i = 1; i < names.size(); ++i) {
+        heading += (i == 1 ? " (also " : ", ") + std::string(names[i]);
+      }
+      if (names.size() > 1) heading += ')';
+    }
+    Outcome written = out.write(heading + "\n");
     if (!written.ok()) return written;
     banner::Result<ChosenFont> chosen = chooseFont(name, searchPath);
     if (!chosen.ok()) {

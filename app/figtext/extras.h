@@ -11,17 +11,27 @@
 
 namespace figtext {
 
+// A font -f can name, and where it comes from: "built in (npm figlet 1.12.0)", or
+// the file's path.
+struct ListedFont {
+  std::string name;
+  std::string origin;
+  bool builtin = false;
+};
+
 // Every font -f can name: the built-in ones, then the .flf and .tlf files of
 // the font folder that are not shadowed by a built-in name (as names), then
 // those that are (as paths, which is how -f reaches them); each group in byte order.
-std::vector<std::string> listedFonts(const CommandLine& line);
+std::vector<ListedFont> listedFonts(const CommandLine& line);
 
-// --list: listedFonts, one a line.
+// --list: listedFonts, one a line: the name, a tab, the origin.
 Outcome writeFontList(const CommandLine& line, Output& out);
 
 // --gallery: for each listed font, its name on a line, then the text (the
 // command's words, or else the font's name) laid out in it with the command's
-// options, then an empty line. A font that cannot be read shows why instead.
+// options, then an empty line. A built-in font with several names is shown once,
+// under the first, its other names after it ("Term (also term)"). A font that
+// cannot be read shows why instead.
 Outcome writeGallery(const CommandLine& line, Output& out);
 
 // --info: the font's source, header values, layout modes, glyph count and comment lines.

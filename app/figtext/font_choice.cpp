@@ -1,35 +1,16 @@
 // Finds and reads the font and control files a command names: built in, in a folder, or a path.
 #include "font_choice.h"
 
-#include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "banner/control_store.h"
-#include "banner/font.h"
+#include "banner/font_library.h"
 #include "banner/font_source.h"
 #include "banner/quoting.h"
-#include "banner/store.h"
 
 namespace figtext {
 
 namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// "; did you mean "slant"?" when a built-in name differs from `name` only in case.
-std::string caseSuggestion(std::string_view name) {
-  for (const std::string& builtin : builtinFontNames()) {
-    if (equalIgnoringCase(builtin, name)) {
-      return "; did you mean " + banner::text::quote(builtin) + "?";
-    }
-  }
-  return {};
-}
 
 // The German letters -D puts in place of [\]{|}~: Ä Ö Ü ä ö ü ß.
 banner::ControlFile germanTranslation() {
@@ -60,11 +41,28 @@ banner::Error notFound(std::string_view what, std::string_view name,
   return {banner::ErrorKind::kNotFound, message};
 }
 
+// "built in, from npm figlet 1.12.0 (Mono 12.flf), also named mono12 (Debian
+// toilet-fonts 0.3-1.4)": the package of the name, then the font's other names.
+std::string builtinSource(const banner::BuiltinFont& builtin) {
+  std::string source = "built in, from " + originText(builtin.origin) + " (" +
+                       std::string(builtin.origin.file) + ")";
+  std::string_view separator = ", also named ";
+  for (const std::string_view other : banner::builtinFontNamesOfText(builtin.name)) {
+    if (other == builtin.name) continue;
+    const std::optional<banner::BuiltinFont> named = banner::findBuiltinFont(other);
+    if (!named) continue;
+    source += std::string(separator) + std::string(other) + " (" + originText(named->origin) + ")";
+    separator = ", ";
+  }
+  return source;
+}
+
 }  // namespace
 
-std::vector<std::string> builtinFontNames() {
-  const std::vector<std::string_view> names = banner::builtinFontNames();
-  return {names.begin(), names.end()};
+std::string originText(const banner::FontOrigin& origin) {
+  if (origin.kind == "own") return "this project";
+  const std::string kind = origin.kind == "debian" ? "Debian" : std::string(origin.kind);
+  return kind + " " + std::string(origin.package) + " " + std::string(origin.version);
 }
 
 std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line) {
@@ -74,20 +72,22 @@ std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line) {
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath) {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-  if (!isPath && banner::isBuiltinFont(nameOrPath)) {
+  const std::optional<banner::BuiltinFont> builtin =
+      isPath || nameOrPath.empty() ? std::nullopt : banner::findBuiltinFont(nameOrPath);
+  if (builtin) {
     banner::Result<banner::FigFont> font = banner::builtinFigFont(nameOrPath);
     if (!font.ok()) return std::move(font).error();
-    return ChosenFont{std::move(*font), "built in"};
+    return ChosenFont{std::move(*font), builtinSource(*builtin)};
   }
   banner::Result<banner::FigFont> font = banner::loadFigFont(nameOrPath, searchPath);
   if (!font.ok()) {
     if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
-    // A built-in name in another case is suggested, never taken: "-f Slant" in
+    // A built-in name in another case is suggested, never taken: "-f SLANT" in
     // a script must not quietly mean whatever font happens to be near.
-    const std::string suggestion = caseSuggestion(nameOrPath);
-    if (!suggestion.empty()) {
+    const std::string similar = banner::builtinFontSuggestion(nameOrPath);
+    if (!similar.empty()) {
       return banner::Error{banner::ErrorKind::kNotFound,
-                           "no font named " + banner::text::quote(nameOrPath) + suggestion};
+                           "no font named " + banner::text::quote(nameOrPath) + similar};
     }
     return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
   }

@@ -8,18 +8,20 @@
 
 #include "banner/control_file.h"
 #include "banner/figfont.h"
+#include "banner/font_library.h"
 #include "banner/result.h"
 #include "command_line.h"
 
 namespace figtext {
 
-// The names of the built-in fonts, in byte order.
-std::vector<std::string> builtinFontNames();
+// Where a built-in font's name comes from, in words: "npm figlet 1.12.0",
+// "Debian toilet-fonts 0.3-1.4", "this project".
+std::string originText(const banner::FontOrigin& origin);
 
 // Where names that are not built in are looked for: the font folder, then the current one.
 std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line);
 
-// A font read for layout, and where it came from ("built in" or its file).
+// A font read for layout, and where it came from ("built in, from ..." or its file).
 struct ChosenFont {
   banner::FigFont font;
   std::string source;
@@ -28,8 +30,9 @@ struct ChosenFont {
 // Reads the font `nameOrPath` names. A name without a '/' is a built-in font
 // when one has exactly that name; otherwise, and always for a path, it is a
 // file found by banner::findFontFile along `searchPath`. A name that is found
-// nowhere but matches a built-in one when case is ignored is refused with that
-// name as a suggestion, never taken. Errors name the font and the reason.
+// nowhere but matches built-in ones when case is ignored and '-' or '_' is read
+// as a space is refused with those names as suggestions, never taken. Errors
+// name the font and the reason.
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath);
 

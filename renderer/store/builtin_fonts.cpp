@@ -1,8 +1,7 @@
-// Fonts from the built-in store: the store key, loading by name for either reader, and the names.
+// Fonts from the built-in store: the store key, loading by name, and the names.
 #include <algorithm>
 #include <new>
 
-#include "banner/figfont.h"
 #include "banner/font.h"
 #include "banner/store.h"
 #include "out_of_memory.h"
@@ -35,13 +34,6 @@ Result<font> loadFont(std::string_view name) {
   } catch (const std::bad_alloc&) {
     return outOfMemoryError("font ", fontName);
   }
-}
-
-Result<FigFont> builtinFigFont(std::string_view name) {
-  const std::string_view fontName = name.empty() ? std::string_view("standard") : name;
-  Result<std::string> text = Asset(storeKey(fontName));
-  if (!text) return std::move(text).error();
-  return readFigFont(fontName, *text);
 }
 
 font newFont(std::string_view name) {

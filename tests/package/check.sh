@@ -23,10 +23,13 @@ greets() {
   cmp "$root/tests/package/expected-greeting.txt" <("$unpacked/usr/bin/hello-world")
 }
 
-# figtext runs from the unpacked root with its built-in fonts: "Hi" in standard, smushed.
+# figtext runs from the unpacked root with its built-in fonts: "Hi" in standard, smushed, and
+# in a font of the font library.
 figtext_runs() {
   cmp <(printf '%s\n' ' _   _ _ ' '| | | (_)' '| |_| | |' '|  _  | |' '|_| |_|_|' '         ') \
-    <("$unpacked/usr/bin/figtext" Hi)
+    <("$unpacked/usr/bin/figtext" Hi) &&
+    "$unpacked/usr/bin/figtext" --list | grep -qxF "ANSI Shadow"$'\t'"built in (npm figlet 1.12.0)" &&
+    [ "$("$unpacked/usr/bin/figtext" -f "ANSI Shadow" Hi | wc -l)" = 7 ]
 }
 
 # Every executable has its gzipped man page, which names the package's version.
@@ -42,12 +45,14 @@ documented() {
   return "$status"
 }
 
-# The notice file holds the font packages' licence texts and the fonts' own terms.
+# The notice file holds the font packages' licence texts and the fonts' own terms: 41 of the
+# store's fonts and 99 of the font library's state some.
 has_notice() {
   local notice="$unpacked/usr/share/doc/banner/NOTICE"
   grep -q "^==== From the debian package figlet" "$notice" &&
     grep -q "^==== From the npm package figlet" "$notice" &&
-    [ "$(grep -c "^---- font " "$notice")" = 41 ] &&
+    grep -q "^==== From the debian package toilet-fonts" "$notice" &&
+    [ "$(grep -c "^---- font " "$notice")" = 140 ] &&
     [ -f "$unpacked/usr/share/doc/banner/copyright" ]
 }
 

@@ -2,10 +2,10 @@
 //
 // Example:
 //
-//   banner::Result<banner::FigFont> font = banner::builtinFigFont("slant");
-//   if (!font) return fail(font.error().message);
-//   const banner::Glyph* h = font->find(U'H');          // nullptr when the font lacks it
-//   banner::LayoutModes modes = banner::defaultLayout(font->header);
+//   banner::Result<banner::FigFont> font = banner::builtinFigFont("slant");  //
+//   banner/font_library.h if (!font) return fail(font.error().message); const banner::Glyph* h =
+//   font->find(U'H');          // nullptr when the font lacks it banner::LayoutModes modes =
+//   banner::defaultLayout(font->header);
 //
 // Unlike the reader behind NewFigure (banner/font.h), this one keeps every row of a
 // glyph, the font's own space, the code-tagged glyphs and glyph 0, and removes a
@@ -15,9 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,17 +117,6 @@ inline constexpr std::size_t kMaxFigFontLineBytes = 65536;
 // kMaxFigFontHeight, a line longer than kMaxFigFontLineBytes (kBadFont, with the
 // line number). A font that ends early or lacks glyphs loads with what it has.
 BANNER_EXPORT Result<FigFont> readFigFont(std::string_view name, std::string_view text,
-                                          const ReadLimits& limits = {});
-
-// Finds a font file as findFontFile does (the name as given, then with ".flf",
-// then ".tlf", folder by folder; a name with a "/" is a path), unwraps it
-// (plain, gzip or a one-member ZIP) and reads it with readFigFont. Errors name
-// the file: kNotFound, kUnreadableFile, kDamagedImage, kTooLarge, kBadFont, kOutOfMemory.
-//
-//   const std::filesystem::path folders[] = {"/usr/share/figlet"};
-//   banner::Result<banner::FigFont> mono = banner::loadFigFont("mono9", folders);
-BANNER_EXPORT Result<FigFont> loadFigFont(std::string_view nameOrPath,
-                                          std::span<const std::filesystem::path> searchPath = {},
                                           const ReadLimits& limits = {});
 
 // How glyphs are put together along one axis.

@@ -1,11 +1,11 @@
-// The built-in fonts: loading them by name for either reader, and their names.
+// The built-in store: loading its fonts by name, and their names. (Every built-in font by name,
+// the store's and the font library's, for the layout engine: banner/font_library.h.)
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "banner/export.h"
-#include "banner/figfont.h"
 #include "banner/font.h"
 #include "banner/result.h"
 
@@ -17,10 +17,7 @@ BANNER_EXPORT Result<font> loadFont(std::string_view name);
 // As loadFont, but a failure ends the process abnormally ("panic: ..." and status 2).
 BANNER_EXPORT font newFont(std::string_view name);
 
-// Reads the built-in store's font `name` (e.g. "standard"; "" is "standard") with readFigFont.
-BANNER_EXPORT Result<FigFont> builtinFigFont(std::string_view name);
-
-// The names of the built-in fonts, in byte order ("banner", "big", ...).
+// The names of the store's fonts, in byte order ("banner", "big", ...).
 BANNER_EXPORT std::vector<std::string_view> builtinFontNames();
 
 // True when the store holds a font of that name; looks it up without loading it.

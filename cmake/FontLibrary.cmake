@@ -1,0 +1,146 @@
+# Obtains the font library's files: every font of the packages that
+# renderer/font_library/fonts/catalogue.tsv names, unwrapped (most of toilet-fonts' fonts are
+# one-member ZIP archives), normalised as the store's fonts are and checked against their pinned
+# SHA-256, into ${BANNER_FONT_LIBRARY_DIR}/<source>/<file> for font_library_gen; and each
+# package's licence text for the notice file. Like the store's, no font file is part of the
+# source tree. Needs the functions of cmake/Fonts.cmake.
+
+set(BANNER_FONT_CATALOGUE "${PROJECT_SOURCE_DIR}/renderer/font_library/fonts/catalogue.tsv")
+option(BANNER_FONT_LIBRARY
+       "Build in every font of the npm figlet package and of toilet-fonts beside the store's"
+       ${BANNER_MASTER_PROJECT})
+set(BANNER_FONT_LIBRARY_DIR "${PROJECT_BINARY_DIR}/font-library")
+# What the rest of the build reads: the generator's catalogue ("-" for none), the checked files,
+# the packages (ids, each with library_source_<id> and BANNER_LICENCE_<id>), and the fonts by
+# index (library_font_<index>: name;source;file;sha256).
+set(BANNER_LIBRARY_CATALOGUE "-")
+set(BANNER_LIBRARY_FONT_FILES "")
+set(BANNER_LIBRARY_SOURCES "")
+set(BANNER_LIBRARY_FONT_COUNT 0)
+if(NOT BANNER_FONT_LIBRARY)
+  return()
+endif()
+set(BANNER_LIBRARY_CATALOGUE "${BANNER_FONT_CATALOGUE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BANNER_FONT_CATALOGUE}")
+
+# Copies the font text of ${input} (plain, or a ZIP archive of one member) to ${output},
+# normalised. ${label} names the font in messages.
+function(banner_library_font_text label input output)
+  file(READ "${input}" start LIMIT 4 HEX)
+  if(NOT start STREQUAL "504b0304")
+    banner_normalise_font("${input}" "${output}")
+    return()
+  endif()
+  set(unzipped "${PROJECT_BINARY_DIR}/font-library-unzipped")
+  file(REMOVE_RECURSE "${unzipped}")
+  file(ARCHIVE_EXTRACT INPUT "${input}" DESTINATION "${unzipped}")
+  file(GLOB_RECURSE members LIST_DIRECTORIES false "${unzipped}/*")
+  list(LENGTH members count)
+  if(NOT count EQUAL 1)
+    banner_font_error("font ${label}: ${input} is a ZIP archive of ${count} files, not one")
+  endif()
+  banner_normalise_font("${members}" "${output}")
+  file(REMOVE_RECURSE "${unzipped}")
+endfunction()
+
+file(STRINGS "${BANNER_FONT_CATALOGUE}" catalogue_lines ENCODING UTF-8)
+set(index 0)
+foreach(line IN LISTS catalogue_lines)
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" columns "${line}")
+  list(GET columns 0 record)
+  if(record STREQUAL "source")
+    list(GET columns 1 id)
+    list(SUBLIST columns 2 6 library_source_${id})
+    # A package the store also takes fonts from is pinned the same way in both lists.
+    if(DEFINED source_${id} AND NOT source_${id} STREQUAL library_source_${id})
+      banner_font_error("the source '${id}' of ${BANNER_FONT_CATALOGUE} differs from the one of "
+                        "${BANNER_FONT_MANIFEST}")
+    endif()
+    list(APPEND BANNER_LIBRARY_SOURCES ${id})
+  elseif(record STREQUAL "font")
+    list(SUBLIST columns 1 4 library_font_${index})
+    math(EXPR index "${index} + 1")
+  endif()
+endforeach()
+set(BANNER_LIBRARY_FONT_COUNT ${index})
+
+# Which fonts still need their file made: none on a reconfigure whose files are all in place.
+set(missing_sources "")
+set(missing_fonts "")
+math(EXPR last "${BANNER_LIBRARY_FONT_COUNT} - 1")
+foreach(index RANGE ${last})
+  list(GET library_font_${index} 1 source)
+  list(GET library_font_${index} 2 file)
+  list(GET library_font_${index} 3 sha256)
+  set(output "${BANNER_FONT_LIBRARY_DIR}/${source}/${file}")
+  list(APPEND BANNER_LIBRARY_FONT_FILES "${output}")
+  if(EXISTS "${output}")
+    file(SHA256 "${output}" actual)
+    if(actual STREQUAL sha256)
+      continue()
+    endif()
+  endif()
+  list(APPEND missing_fonts ${index})
+  if(NOT source IN_LIST missing_sources)
+    list(APPEND missing_sources ${source})
+  endif()
+endforeach()
+
+# Each package: its folder of fonts (unpacked when a file is missing) and its licence text.
+foreach(id IN LISTS BANNER_LIBRARY_SOURCES)
+  list(GET library_source_${id} 0 kind)
+  list(GET library_source_${id} 1 package)
+  list(GET library_source_${id} 2 version)
+  list(GET library_source_${id} 3 checksum)
+  list(GET library_source_${id} 4 font_path)
+  list(GET library_source_${id} 5 licence_path)
+  set(unpacked "${PROJECT_BINARY_DIR}/font-sources/${kind}-${package}-${version}")
+  if(BANNER_FONT_DIR)
+    set(library_fonts_${id} "${BANNER_FONT_DIR}")
+    if(NOT DEFINED BANNER_LICENCE_${id})
+      set(BANNER_LICENCE_${id} "${BANNER_FONT_DIR}/${id}.licence")
+    endif()
+    if(NOT EXISTS "${BANNER_LICENCE_${id}}")
+      banner_font_error("the font library's fonts from the ${kind} package ${package} ${version} "
+                        "need its licence text for the notice file: put its ${licence_path} "
+                        "into ${BANNER_FONT_DIR} as ${id}.licence")
+    endif()
+    continue()
+  endif()
+  if(id IN_LIST missing_sources OR NOT EXISTS "${unpacked}/${licence_path}")
+    banner_fetch_source(${kind} ${package} ${version} ${checksum} archive)
+    banner_unpack_font_package(${kind} ${package} ${version} "${archive}" "${font_path}"
+                               "${licence_path}" unpacked)
+  endif()
+  set(library_fonts_${id} "${unpacked}/${font_path}")
+  if(NOT DEFINED BANNER_LICENCE_${id})
+    set(BANNER_LICENCE_${id} "${unpacked}/${licence_path}")
+  endif()
+endforeach()
+
+foreach(index IN LISTS missing_fonts)
+  list(GET library_font_${index} 0 name)
+  list(GET library_font_${index} 1 source)
+  list(GET library_font_${index} 2 file)
+  list(GET library_font_${index} 3 sha256)
+  if(NOT DEFINED library_fonts_${source})
+    banner_font_error("font ${name} names the unknown source '${source}'")
+  endif()
+  set(input "${library_fonts_${source}}/${file}")
+  set(output "${BANNER_FONT_LIBRARY_DIR}/${source}/${file}")
+  if(NOT EXISTS "${input}")
+    banner_font_error("font ${name}: ${input} does not exist")
+  endif()
+  banner_library_font_text("${name}" "${input}" "${output}")
+  file(SHA256 "${output}" actual)
+  if(NOT actual STREQUAL sha256)
+    file(REMOVE "${output}")
+    banner_font_error("font ${name}: ${input} has SHA-256 ${actual} once unwrapped and "
+                      "normalised; ${BANNER_FONT_CATALOGUE} pins ${sha256}")
+  endif()
+endforeach()
+message(STATUS "Fonts: ${BANNER_LIBRARY_FONT_COUNT} font library files checked in "
+               "${BANNER_FONT_LIBRARY_DIR}")

@@ -1,0 +1,139 @@
+// Every built-in font by name: lookup in the generated tables, suggestions, and the texts.
+#include "banner/font_library.h"
+
+#include <algorithm>
+#include <new>
+
+#include "banner/bindata.h"
+#include "banner/quoting.h"
+#include "library_entries.h"
+#include "out_of_memory.h"
+
+namespace banner {
+
+namespace {
+
+using library::Catalogue;
+using library::NameEntry;
+
+constexpr std::string_view kDefaultFont = "standard";
+
+std::string_view piece(const Catalogue& tables, library::StringRef ref) {
+  return tables.strings.substr(ref.offset, ref.size);
+}
+
+std::string_view nameOf(const Catalogue& tables, std::size_t index) {
+  return piece(tables, tables.names[index].name);
+}
+
+// The index of the name `name` in the byte-ordered names, or the number of names when absent.
+std::size_t indexOf(const Catalogue& tables, std::string_view name) {
+  const auto found = std::ranges::lower_bound(
+      tables.names, name, {}, [&](const NameEntry& entry) { return piece(tables, entry.name); });
+  if (found == tables.names.end() || piece(tables, found->name) != name) return tables.names.size();
+  return static_cast<std::size_t>(found - tables.names.begin());
+}
+
+BuiltinFont fontAt(const Catalogue& tables, std::size_t index) {
+  const NameEntry& entry = tables.names[index];
+  const library::OriginEntry& origin = tables.origins[entry.origin];
+  return {piece(tables, entry.name),
+          {piece(tables, origin.kind), piece(tables, origin.package), piece(tables, origin.version),
+           piece(tables, entry.file)},
+          entry.text};
+}
+
+// `"x" is not a built-in font`, and the names it may stand for.
+Error notBuiltin(std::string_view name) {
+  return {ErrorKind::kNotFound,
+          text::quote(name) + " is not a built-in font" + builtinFontSuggestion(name)};
+}
+
+}  // namespace
+
+std::optional<BuiltinFont> findBuiltinFont(std::string_view name) {
+  const Catalogue tables = library::catalogue();
+  const std::size_t index = indexOf(tables, name);
+  if (index == tables.names.size()) return std::nullopt;
+  return fontAt(tables, index);
+}
+
+std::vector<BuiltinFont> builtinFonts() {
+  const Catalogue tables = library::catalogue();
+  std::vector<BuiltinFont> fonts;
+  fonts.reserve(tables.names.size());
+  for (std::size_t i = 0; i < tables.names.size(); ++i) fonts.push_back(fontAt(tables, i));
+  return fonts;
+}
+
+std::vector<std::string_view> similarBuiltinFontNames(std::string_view name) {
+  const Catalogue tables = library::catalogue();
+  // The folded index keeps names that fold alike next to each other.
+  struct FoldedLess {
+    const Catalogue& tables;
+    bool operator()(std::uint16_t index, std::string_view key) const {
+      return library::compareFolded(nameOf(tables, index), key) < 0;
+    }
+    bool operator()(std::string_view key, std::uint16_t index) const {
+      return library::compareFolded(key, nameOf(tables, index)) < 0;
+    }
+  };
+  const auto [first, last] =
+      std::equal_range(tables.folded.begin(), tables.folded.end(), name, FoldedLess{tables});
+  std::vector<std::string_view> similar;
+  for (auto it = first; it != last; ++it) {
+    if (nameOf(tables, *it) != name) similar.push_back(nameOf(tables, *it));
+  }
+  return similar;
+}
+
+std::string builtinFontSuggestion(std::string_view name) {
+  const std::vector<std::string_view> similar = similarBuiltinFontNames(name);
+  std::string words;
+  for (std::size_t i = 0; i < similar.size(); ++i) {
+    words += i == 0 ? "; did you mean " : (i + 1 == similar.size() ? " or " : ", ");
+    words += text::quote(similar[i]);
+  }
+  if (!words.empty()) words += '?';
+  return words;
+}
+
+std::vector<std::string_view> builtinFontNamesOfText(std::string_view name) {
+  const Catalogue tables = library::catalogue();
+  const std::size_t index = indexOf(tables, name);
+  if (index == tables.names.size()) return {};
+  const library::TextEntry& text = tables.texts[tables.names[index].text];
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < text.nameCount; ++i) {
+    names.push_back(nameOf(tables, tables.textNames[text.firstName + i]));
+  }
+  return names;
+}
+
+Result<std::string> builtinFontText(std::string_view name) {
+  const std::string_view fontName = name.empty() ? kDefaultFont : name;
+  try {
+    const Catalogue tables = library::catalogue();
+    const std::size_t index = indexOf(tables, fontName);
+    if (index == tables.names.size()) return notBuiltin(fontName);
+    const library::TextEntry& text = tables.texts[tables.names[index].text];
+    if (text.image.size == 0) {
+      std::string key = "fonts/";
+      key += nameOf(tables, text.storeName);
+      key += ".flf";
+      return Asset(key);
+    }
+    return bindataRead(tables.images.subspan(text.image.offset, text.image.size), fontName);
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", fontName);
+  }
+}
+
+Result<FigFont> builtinFigFont(std::string_view name) {
+  const std::string_view fontName = name.empty() ? kDefaultFont : name;
+  Result<std::string> text = builtinFontText(fontName);
+  if (!text) return std::move(text).error();
+  return readFigFont(fontName, *text);
+}
+
+}  // namespace banner

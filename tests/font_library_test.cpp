@@ -1,0 +1,324 @@
+// The font library: every built-in name found as its list gives it, with its package and the text
+// its package pins; the store behind the greeting unchanged; suggestions and file resolution.
+#include "banner/font_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive_fixtures.h"
+#include "banner/bindata.h"
+#include "banner/store.h"
+#include "fixture_fonts.h"
+#include "font_manifest.h"
+#include "library_entries.h"
+#include "process_runner.h"
+#include "store_entries.h"
+
+namespace banner {
+namespace {
+
+using tools::CatalogueFont;
+using tools::ManifestFont;
+
+const tools::ManifestResult& storeManifest() {
+  static const tools::ManifestResult manifest = tools::readManifest(BANNER_FONT_MANIFEST);
+  return manifest;
+}
+
+const tools::CatalogueResult& catalogue() {
+  static const tools::CatalogueResult read = tools::readCatalogue(BANNER_FONT_CATALOGUE);
+  return read;
+}
+
+const tools::ManifestSource* sourceOf(const std::vector<tools::ManifestSource>& sources,
+                                      const std::string& id) {
+  for (const tools::ManifestSource& source : sources) {
+    if (source.id == id) return &source;
+  }
+  return nullptr;
+}
+
+// The SHA-256 of each text, by one run of coreutils' sha256sum over files written for it.
+std::vector<std::string> sha256Of(const std::vector<std::string>& texts) {
+  const testing::TemporaryFolder folder;
+  std::vector<std::string> argv = {"/usr/bin/sha256sum"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    argv.push_back(folder.write(std::to_string(i), texts[i]).string());
+  }
+  const testing::RunResult result = testing::run({.argv = argv});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> sums;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) sums.push_back(line.substr(0, 64));
+  return sums;
+}
+
+TEST(FontLibraryCatalogue, EveryFileOfBothPackagesIsListed) {
+  ASSERT_EQ(catalogue().error, "");
+  EXPECT_EQ(catalogue().fonts.size(), 332u + 21u);
+  EXPECT_EQ(std::count_if(catalogue().fonts.begin(), catalogue().fonts.end(),
+                          [](const CatalogueFont& font) { return font.source == "toilet"; }),
+            21);
+  // Each name once across the store and the catalogue (3x5 is in both, from the same file).
+  EXPECT_EQ(builtinFonts().size(), 149u + 353u - 1u);
+}
+
+// Each catalogue line: found by its name with its package, and read with the values the line
+// records.
+TEST(FontLibraryCatalogue, EveryFontLoadsWithItsPackageAndItsCatalogueValues) {
+  for (const CatalogueFont& expected : catalogue().fonts) {
+    SCOPED_TRACE(expected.name);
+    const std::optional<BuiltinFont> found = findBuiltinFont(expected.name);
+    ASSERT_TRUE(found.has_value());
+    const tools::ManifestSource* source = sourceOf(catalogue().sources, expected.source);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(found->name, expected.name);
+    EXPECT_EQ(found->origin.kind, source->kind);
+    EXPECT_EQ(found->origin.package, source->package);
+    EXPECT_EQ(found->origin.version, source->version);
+    EXPECT_EQ(found->origin.file, expected.file);
+    const Result<FigFont> font = builtinFigFont(expected.name);
+    ASSERT_TRUE(font.ok()) << font.error().message;
+    EXPECT_EQ(font->name, expected.name);
+    EXPECT_EQ(font->header.format == FontFormat::kTlf2 ? "tlf2" : "flf2", expected.format);
+    EXPECT_EQ(font->header.height, expected.height);
+    EXPECT_EQ(font->header.baseline, expected.baseline);
+    EXPECT_EQ(font->header.commentLines, expected.commentLines);
+    EXPECT_EQ(font->glyphs.size(), expected.glyphs);
+    EXPECT_EQ(builtinFontText(expected.name)->size(), expected.bytes);
+  }
+}
+
+// Every text built in, the store's and the library's, is byte for byte the one its list pins, and
+// names share a text exactly when their pins are equal.
+TEST(FontLibraryCatalogue, EveryBuiltInTextIsTheOneItsListPins) {
+  std::map<std::string, std::vector<std::string>> namesOfPin;
+  for (const ManifestFont& font : storeManifest().fonts)
+    namesOfPin[font.sha256].push_back(font.name);
+  for (const CatalogueFont& font : catalogue().fonts) {
+    std::vector<std::string>& names = namesOfPin[font.sha256];
+    if (std::find(names.begin(), names.end(), font.name) == names.end()) names.push_back(font.name);
+  }
+  std::vector<std::string> pins;
+  std::vector<std::string> texts;
+  std::set<std::size_t> textNumbers;
+  for (auto& [pin, names] : namesOfPin) {
+    std::sort(names.begin(), names.end());
+    SCOPED_TRACE(names.front());
+    const std::vector<std::string_view> sharing = builtinFontNamesOfText(names.front());
+    EXPECT_EQ(std::vector<std::string>(sharing.begin(), sharing.end()), names);
+    textNumbers.insert(findBuiltinFont(names.front())->text);
+    Result<std::string> text = builtinFontText(names.front());
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    pins.push_back(pin);
+    texts.push_back(std::move(text).value());
+  }
+  EXPECT_EQ(pins.size(), 149u + 194u);
+  EXPECT_EQ(textNumbers.size(), pins.size());
+  EXPECT_EQ(sha256Of(texts), pins);
+}
+
+// The store behind NewFigure, Asset and the greeting: the manifest's 149 fonts under their keys,
+// each member inflating to the very text the manifest pins.
+TEST(GreetingStore, HoldsExactlyTheManifestsFontsByteForByte) {
+  const std::vector<ManifestFont>& fonts = storeManifest().fonts;
+  const std::span<const StoreEntry> entries = storeEntries();
+  ASSERT_EQ(entries.size(), 149u);
+  ASSERT_EQ(fonts.size(), entries.size());
+  std::vector<std::string> pins;
+  std::vector<std::string> texts;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(fonts[i].name);
+    EXPECT_EQ(entries[i].key, fonts[i].key());
+    EXPECT_EQ(entries[i].fontName, fonts[i].name);
+    Result<std::string> text = Asset(fonts[i].key());
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    pins.push_back(fonts[i].sha256);
+    texts.push_back(std::move(text).value());
+    names.push_back(fonts[i].name);
+  }
+  EXPECT_EQ(sha256Of(texts), pins);
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string_view> builtin = builtinFontNames();
+  EXPECT_EQ(std::vector<std::string>(builtin.begin(), builtin.end()), names);
+}
+
+TEST(FontLibraryNames, FindsExactlyTheNamesThePackagesGive) {
+  const struct {
+    std::string_view name;
+    FontOrigin origin;
+  } found[] = {
+      {"ANSI Shadow", {"npm", "figlet", "1.12.0", "ANSI Shadow.flf"}},
+      {"Big Money-ne", {"npm", "figlet", "1.12.0", "Big Money-ne.flf"}},
+      {"Patorjk's Cheese", {"npm", "figlet", "1.12.0", "Patorjk's Cheese.flf"}},
+      {"Font Font", {"npm", "figlet", "1.12.0", "Font Font.flf"}},
+      {"mono12", {"debian", "toilet-fonts", "0.3-1.4", "mono12.tlf"}},
+      {"Mono 12", {"npm", "figlet", "1.12.0", "Mono 12.flf"}},
+      {"standard", {"debian", "figlet", "2.2.5-3+b1", "standard.flf"}},
+      {"Standard", {"npm", "figlet", "1.12.0", "Standard.flf"}},
+      {"3-d", {"npm", "figlet", "1.12.0", "3-D.flf"}},
+      {"3-D", {"npm", "figlet", "1.12.0", "3-D.flf"}},
+      {"cosmic", {"own", "", "", "cosmic.flf"}},
+  };
+  for (const auto& c : found) {
+    SCOPED_TRACE(c.name);
+    const std::optional<BuiltinFont> font = findBuiltinFont(c.name);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->name, c.name);
+    EXPECT_EQ(font->origin.kind, c.origin.kind);
+    EXPECT_EQ(font->origin.package, c.origin.package);
+    EXPECT_EQ(font->origin.version, c.origin.version);
+    EXPECT_EQ(font->origin.file, c.origin.file);
+  }
+  for (const std::string_view other :
+       {"ansi shadow", "ANSI_Shadow", "ANSI  Shadow", "ANSI Shadow ", "mono12.tlf", "Mono 12.flf",
+        "a/../standard", "./standard", "fonts/standard.flf"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(findBuiltinFont(other).has_value());
+    EXPECT_EQ(builtinFigFont(other).error().kind, ErrorKind::kNotFound);
+  }
+  EXPECT_FALSE(findBuiltinFont("").has_value());
+  EXPECT_EQ(builtinFigFont("")->name, "standard");  // the default, as everywhere
+}
+
+TEST(FontLibraryNames, NamesOfOneTextShareItAndOnlyThey) {
+  using Names = std::vector<std::string_view>;
+  const struct {
+    std::string_view name;
+    Names all;
+  } cases[] = {
+      {"mono12", {"Mono 12", "mono12"}},
+      {"3-d", {"3-D", "3-d"}},
+      {"Larry 3D 2", {"Larry 3D", "Larry 3D 2", "larry3d"}},
+      {"term", {"Term", "term"}},
+      {"smscript", {"Small Script", "smscript"}},
+      // Same name but for case, different fonts: Debian's and npm's.
+      {"Big", {"Big"}},
+      {"big", {"big"}},
+      {"ANSI Shadow", {"ANSI Shadow"}},
+      {"nosuch", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(builtinFontNamesOfText(c.name), c.all);
+    if (c.all.size() > 1) {
+      EXPECT_EQ(findBuiltinFont(c.all[0])->text, findBuiltinFont(c.all[1])->text);
+      EXPECT_EQ(builtinFontText(c.all[0]).value(), builtinFontText(c.all[1]).value());
+    }
+  }
+  EXPECT_NE(findBuiltinFont("Big")->text, findBuiltinFont("big")->text);
+  EXPECT_NE(builtinFontText("Big").value(), builtinFontText("big").value());
+}
+
+TEST(FontLibraryNames, SuggestsNamesInAnotherCaseOrWithHyphensOrUnderscoresForSpaces) {
+  using Names = std::vector<std::string_view>;
+  const struct {
+    std::string_view typed;
+    Names similar;
+    std::string_view suggestion;
+  } cases[] = {
+      {"ansi shadow", {"ANSI Shadow"}, "; did you mean \"ANSI Shadow\"?"},
+      {"ANSI_Shadow", {"ANSI Shadow"}, "; did you mean \"ANSI Shadow\"?"},
+      {"ansi-shadow", {"ANSI Shadow"}, "; did you mean \"ANSI Shadow\"?"},
+      {"big money ne", {"Big Money-ne"}, "; did you mean \"Big Money-ne\"?"},
+      {"BIG_MONEY_NE", {"Big Money-ne"}, "; did you mean \"Big Money-ne\"?"},
+      {"SLANT", {"Slant", "slant"}, "; did you mean \"Slant\" or \"slant\"?"},
+      {"3 d", {"3-D", "3-d"}, "; did you mean \"3-D\" or \"3-d\"?"},
+      {"MONO12", {"mono12"}, "; did you mean \"mono12\"?"},
+      // The name itself is never suggested; a name that is built in has only its look-alikes.
+      {"big", {"Big"}, "; did you mean \"Big\"?"},
+      {"ANSI Shadow", {}, ""},
+      {"ansishadow", {}, ""},
+      {"nosuch", {}, ""},
+      {"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(similarBuiltinFontNames(c.typed), c.similar);
+    EXPECT_EQ(builtinFontSuggestion(c.typed), c.suggestion);
+  }
+  const Result<FigFont> slant = builtinFigFont("SLANT");
+  ASSERT_FALSE(slant.ok());
+  EXPECT_EQ(slant.error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(slant.error().message,
+            "\"SLANT\" is not a built-in font; did you mean \"Slant\" or \"slant\"?");
+}
+
+// The folded index's binary search against the plain way: every name folded and compared.
+TEST(FontLibraryNames, SuggestionsAreWhatComparingEveryNameFoldedGives) {
+  const std::vector<BuiltinFont> fonts = builtinFonts();
+  const auto plainly = [&fonts](std::string_view typed) {
+    std::vector<std::string_view> similar;
+    for (const BuiltinFont& font : fonts) {
+      if (font.name != typed && library::compareFolded(font.name, typed) == 0) {
+        similar.push_back(font.name);
+      }
+    }
+    return similar;
+  };
+  for (const BuiltinFont& font : fonts) {
+    std::string upper(font.name);
+    std::string lower(font.name);
+    std::string underscored(font.name);
+    std::string hyphenated(font.name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::replace(underscored.begin(), underscored.end(), ' ', '_');
+    std::replace(hyphenated.begin(), hyphenated.end(), ' ', '-');
+    for (const std::string_view typed :
+         {std::string_view(font.name), std::string_view(upper), std::string_view(lower),
+          std::string_view(underscored), std::string_view(hyphenated)}) {
+      SCOPED_TRACE(typed);
+      EXPECT_EQ(similarBuiltinFontNames(typed), plainly(typed));
+    }
+  }
+}
+
+// loadFigFont: an exact built-in name is the built-in font, whatever the folders hold; a path is
+// always a file; a name found nowhere is refused with the built-in names it may stand for.
+TEST(FontLibraryNames, LoadFigFontTakesBuiltInNamesThenFiles) {
+  const testing::TemporaryFolder folder;
+  const std::string tiny = testing::printableFont("flf2a$ 2 2 4 0 0", 2);
+  folder.write("ANSI Shadow.flf", tiny);
+  folder.write("mine.flf", tiny);
+  const std::filesystem::path searchPath[] = {folder.path()};
+
+  const Result<FigFont> builtin = loadFigFont("ANSI Shadow", searchPath);
+  ASSERT_TRUE(builtin.ok()) << builtin.error().message;
+  EXPECT_EQ(builtin->name, "ANSI Shadow");
+  EXPECT_EQ(builtin->header.height, 7);
+  const Result<FigFont> path = loadFigFont((folder.path() / "ANSI Shadow.flf").string());
+  ASSERT_TRUE(path.ok()) << path.error().message;
+  EXPECT_EQ(path->header.height, 2);
+  const Result<FigFont> mine = loadFigFont("mine", searchPath);
+  ASSERT_TRUE(mine.ok()) << mine.error().message;
+  EXPECT_EQ(mine->name, (folder.path() / "mine.flf").string());
+
+  const Result<FigFont> typed = loadFigFont("ansi_shadow", searchPath);
+  ASSERT_FALSE(typed.ok());
+  EXPECT_EQ(typed.error().kind, ErrorKind::kNotFound);
+  EXPECT_TRUE(typed.error().message.ends_with("; did you mean \"ANSI Shadow\"?"))
+      << typed.error().message;
+  // The caller's limits hold for built-in fonts too: Big Mono 12 has 1,140,384 bytes of text.
+  const Result<FigFont> large = loadFigFont("Big Mono 12", {}, ReadLimits{.maxTextBytes = 1 << 20});
+  ASSERT_FALSE(large.ok());
+  EXPECT_EQ(large.error().kind, ErrorKind::kTooLarge);
+  EXPECT_TRUE(loadFigFont("Big Mono 12", {}, ReadLimits{.maxTextBytes = 2 << 20}).ok());
+
+  const Result<FigFont> absent = loadFigFont("nosuch", searchPath);
+  ASSERT_FALSE(absent.ok());
+  EXPECT_EQ(absent.error().message.find("did you mean"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace banner
