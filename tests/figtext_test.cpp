@@ -274,6 +274,12 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
        "figtext: no font named \"SLANT\"; did you mean \"Slant\" or \"slant\"?\n"},
       {{"-f", "ansi_shadow", "hi"},
        "figtext: no font named \"ansi_shadow\"; did you mean \"ANSI Shadow\"?\n"},
+      // A typing slip: a swap, a missing letter, a wrong one; in the font folder too.
+      {{"-f", "slnat", "hi"},
+       "figtext: no font named \"slnat\"; did you mean \"Slant\" or \"slant\"?\n"},
+      {{"-f", "ANSI Shadw", "hi"},
+       "figtext: no font named \"ANSI Shadw\"; did you mean \"ANSI Shadow\"?\n"},
+      {{"-d", d, "-f", "tinu", "hi"}, "figtext: no font named \"tinu\"; did you mean \"tiny\"?\n"},
       {{"-f", "big money ne", "hi"},
        "figtext: no font named \"big money ne\"; did you mean \"Big Money-ne\"?\n"},
       {{"-d", d, "-f", "nosuch", "hi"},
@@ -454,7 +460,9 @@ TEST(FigtextExtras, ListNamesEachFontAndWhereItComesFrom) {
   EXPECT_EQ(originOf("ANSI Shadow"), "built in (npm figlet 1.12.0)");
   EXPECT_EQ(originOf("Mono 12"), "built in (npm figlet 1.12.0)");
   EXPECT_EQ(originOf("mono12"), "built in (Debian toilet-fonts 0.3-1.4)");
-  EXPECT_EQ(originOf("standard"), "built in (Debian figlet 2.2.5-3+b1)");
+  // The folder's standard.flf is shadowed by the built-in font: named where that is listed.
+  EXPECT_EQ(originOf("standard"),
+            "built in (Debian figlet 2.2.5-3+b1), shadows " + d + "/standard.flf");
   EXPECT_EQ(originOf("Standard"), "built in (npm figlet 1.12.0)");
   EXPECT_EQ(originOf("3-d"), "built in (npm figlet 1.12.0)");
   EXPECT_EQ(originOf("cosmic"), "built in (this project)");
@@ -462,9 +470,10 @@ TEST(FigtextExtras, ListNamesEachFontAndWhereItComesFrom) {
   EXPECT_EQ(originOf("TERM"), d + "/TERM.flf");
   EXPECT_LT(at("standard"), at("broken"));
   EXPECT_LT(at("broken"), at("tiny"));
-  // The folder's standard.flf is shadowed by the built-in font: listed by the path that reaches it.
-  EXPECT_EQ(names.back(), d + "/standard.flf");
   EXPECT_EQ(std::count(names.begin(), names.end(), "standard"), 1);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.find('/') != name.npos; }),
+            0);
 }
 
 TEST(FigtextExtras, GalleryShowsEachFontOnceWithItsNamesAndTheText) {

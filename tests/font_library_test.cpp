@@ -320,5 +320,34 @@ TEST(FontLibraryNames, LoadFigFontTakesBuiltInNamesThenFiles) {
   EXPECT_EQ(absent.error().message.find("did you mean"), std::string::npos);
 }
 
+TEST(FontLibraryNames, TypingSlipsFindTheClosestNamesOnly) {
+  const std::string_view candidates[] = {"slant",       "Slant",        "small", "standard",
+                                         "ANSI Shadow", "Big Money-ne", "tiny"};
+  struct Case {
+    std::string_view typed;
+    std::vector<std::string_view> found;
+  };
+  const Case cases[] = {
+      {"slnat", {"slant", "Slant"}},  // two neighbours swapped
+      {"slat", {"slant", "Slant"}},   // a letter missing
+      {"smal", {"small"}},            // the closest only: "slant" is two slips away
+      {"standrd", {"standard"}},
+      {"stnadrad", {"standard"}},       // eight letters: two slips
+      {"ansi-shadw", {"ANSI Shadow"}},  // folded, and one letter missing
+      {"big mony_ne", {"Big Money-ne"}},
+      {"slant", {}},  // a name itself is no slip
+      {"SLANT", {}},  // nor one that folds alike (suggested otherwise)
+      {"xyz", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    EXPECT_EQ(namesASlipAway(c.typed, candidates), c.found);
+  }
+  const std::string_view two[] = {"Slant", "slant"};
+  EXPECT_EQ(didYouMean(two), "; did you mean \"Slant\" or \"slant\"?");
+  EXPECT_EQ(didYouMean({}), "");
+}
+
 }  // namespace
 }  // namespace banner

@@ -12,11 +12,6 @@ namespace figtext {
 
 namespace {
 
-bool hasFontEnding(const std::filesystem::path& file) {
-  const std::string ending = file.extension().string();
-  return ending == ".flf" || ending == ".tlf";
-}
-
 std::string layoutText(const banner::AxisLayout& axis, bool horizontal) {
   static constexpr std::string_view kHorizontalRules[] = {
       "equal character", "underscore", "hierarchy", "opposite pair", "big X", "hardblank"};
@@ -64,7 +59,6 @@ std::vector<ListedFont> listedFonts(const CommandLine& line) {
         {std::string(builtin.name), "built in (" + originText(builtin.origin) + ")", true});
   }
   std::vector<ListedFont> named;
-  std::vector<ListedFont> shadowed;
   std::error_code error;
   // A folder that is missing or unreadable lists nothing: there is nothing to name in it.
   for (std::filesystem::directory_iterator it(line.fontDirectory, error), end; !error && it != end;
@@ -73,7 +67,11 @@ std::vector<ListedFont> listedFonts(const CommandLine& line) {
     const std::string name = it->path().stem().string();
     const std::string path = it->path().string();
     if (banner::findBuiltinFont(name)) {
-      shadowed.push_back({path, path});
+      // -f takes the built-in font: the file is named where the built-in one is listed.
+      const auto builtin = std::lower_bound(
+          fonts.begin(), fonts.end(), name,
+          [](const ListedFont& font, const std::string& key) { return font.name < key; });
+      if (builtin != fonts.end() && builtin->name == name) builtin->origin += ", shadows " + path;
     } else {
       named.push_back({name, path});
     }
@@ -85,9 +83,7 @@ std::vector<ListedFont> listedFonts(const CommandLine& line) {
       std::unique(named.begin(), named.end(),
                   [](const ListedFont& a, const ListedFont& b) { return a.name == b.name; }),
       named.end());
-  std::sort(shadowed.begin(), shadowed.end(), byName);
   fonts.insert(fonts.end(), named.begin(), named.end());
-  fonts.insert(fonts.end(), shadowed.begin(), shadowed.end());
   return fonts;
 }
 

@@ -19,9 +19,10 @@ struct ListedFont {
   bool builtin = false;
 };
 
-// Every font -f can name: the built-in ones, then the .flf and .tlf files of
-// the font folder that are not shadowed by a built-in name (as names), then
-// those that are (as paths, which is how -f reaches them); each group in byte order.
+// Every font -f can name, once: the built-in ones, then the .flf and .tlf files
+// of the font folder that are not shadowed by a built-in name, each group in
+// byte order. A file that a built-in name shadows is named in that font's
+// origin ("built in (...), shadows /usr/share/figlet/future.tlf").
 std::vector<ListedFont> listedFonts(const CommandLine& line);
 
 // --list: listedFonts, one a line: the name, a tab, the origin.

@@ -1,7 +1,9 @@
 // Finds and reads the font and control files a command names: built in, in a folder, or a path.
 #include "font_choice.h"
 
+#include <algorithm>
 #include <optional>
+#include <system_error>
 
 #include "banner/control_store.h"
 #include "banner/font_library.h"
@@ -57,7 +59,40 @@ std::string builtinSource(const banner::BuiltinFont& builtin) {
   return source;
 }
 
+// Every name -f finds: the built-in ones, and the font files of the folders along `searchPath`.
+std::vector<std::string> findableFontNames(const std::vector<std::filesystem::path>& searchPath) {
+  std::vector<std::string> names;
+  for (const banner::BuiltinFont& builtin : banner::builtinFonts()) {
+    names.emplace_back(builtin.name);
+  }
+  for (const std::filesystem::path& folder : searchPath) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_regular_file(error) && hasFontEnding(it->path())) {
+        names.push_back(it->path().stem().string());
+      }
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// "; did you mean "slant"?" for a name a typing slip away from one that -f finds.
+std::string slipSuggestion(std::string_view name,
+                           const std::vector<std::filesystem::path>& searchPath) {
+  const std::vector<std::string> names = findableFontNames(searchPath);
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  return banner::didYouMean(banner::namesASlipAway(name, views));
+}
+
 }  // namespace
+
+bool hasFontEnding(const std::filesystem::path& file) {
+  const std::string ending = file.extension().string();
+  return ending == ".flf" || ending == ".tlf";
+}
 
 std::string originText(const banner::FontOrigin& origin) {
   if (origin.kind == "own") return "this project";
@@ -84,7 +119,8 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
     if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
     // A built-in name in another case is suggested, never taken: "-f SLANT" in
     // a script must not quietly mean whatever font happens to be near.
-    const std::string similar = banner::builtinFontSuggestion(nameOrPath);
+    std::string similar = banner::builtinFontSuggestion(nameOrPath);
+    if (similar.empty()) similar = slipSuggestion(nameOrPath, searchPath);
     if (!similar.empty()) {
       return banner::Error{banner::ErrorKind::kNotFound,
                            "no font named " + banner::text::quote(nameOrPath) + similar};

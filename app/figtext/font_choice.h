@@ -14,6 +14,9 @@
 
 namespace figtext {
 
+// Whether a file's name ends as a font's does (.flf or .tlf).
+bool hasFontEnding(const std::filesystem::path& file);
+
 // Where a built-in font's name comes from, in words: "npm figlet 1.12.0",
 // "Debian toilet-fonts 0.3-1.4", "this project".
 std::string originText(const banner::FontOrigin& origin);
@@ -31,7 +34,8 @@ struct ChosenFont {
 // when one has exactly that name; otherwise, and always for a path, it is a
 // file found by banner::findFontFile along `searchPath`. A name that is found
 // nowhere but matches built-in ones when case is ignored and '-' or '_' is read
-// as a space is refused with those names as suggestions, never taken. Errors
+// as a space, or is a typing slip away from a font -f finds (built in or along
+// `searchPath`), is refused with those names as suggestions, never taken. Errors
 // name the font and the reason.
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath);

@@ -88,14 +88,64 @@ std::vector<std::string_view> similarBuiltinFontNames(std::string_view name) {
 }
 
 std::string builtinFontSuggestion(std::string_view name) {
-  const std::vector<std::string_view> similar = similarBuiltinFontNames(name);
+  return didYouMean(similarBuiltinFontNames(name));
+}
+
+std::string didYouMean(std::span<const std::string_view> names) {
   std::string words;
-  for (std::size_t i = 0; i < similar.size(); ++i) {
-    words += i == 0 ? "; did you mean " : (i + 1 == similar.size() ? " or " : ", ");
-    words += text::quote(similar[i]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    words += i == 0 ? "; did you mean " : (i + 1 == names.size() ? " or " : ", ");
+    words += text::quote(names[i]);
   }
   if (!words.empty()) words += '?';
   return words;
+}
+
+namespace {
+
+// The typing slips between two names compared folded: the optimal string alignment distance
+// (substitutions, insertions, deletions and swaps of neighbours, each substring edited once).
+std::size_t foldedSlips(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    current[0] = i;
+    const char x = library::foldedChar(a[i - 1]);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const char y = library::foldedChar(b[j - 1]);
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (x != y)});
+      if (i > 1 && j > 1 && x == library::foldedChar(b[j - 2]) &&
+          library::foldedChar(a[i - 2]) == y) {
+        current[j] = std::min(current[j], before[j - 2] + 1);
+      }
+    }
+    before.swap(previous);
+    previous.swap(current);
+  }
+  return previous[b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string_view> namesASlipAway(std::string_view name,
+                                             std::span<const std::string_view> candidates) {
+  const std::size_t allowed = name.size() >= 8 ? 2 : 1;
+  // Names longer than this are no one's typing slip of a font name, and are not compared.
+  constexpr std::size_t kLongestCompared = 64;
+  if (name.empty() || name.size() > kLongestCompared) return {};
+  std::vector<std::string_view> closest;
+  std::size_t best = allowed + 1;
+  for (const std::string_view candidate : candidates) {
+    if (candidate.size() > name.size() + allowed || candidate.size() + allowed < name.size()) {
+      continue;
+    }
+    const std::size_t slips = foldedSlips(name, candidate);
+    if (slips == 0 || slips > allowed || slips > best) continue;
+    if (slips < best) closest.clear();
+    best = slips;
+    closest.push_back(candidate);
+  }
+  return closest;
 }
 
 std::vector<std::string_view> builtinFontNamesOfText(std::string_view name) {

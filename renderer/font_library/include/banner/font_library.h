@@ -60,6 +60,16 @@ BANNER_EXPORT std::vector<std::string_view> similarBuiltinFontNames(std::string_
 // "ANSI Shadow"?" (or "... "Big" or "big"?") for its similarBuiltinFontNames, empty for none.
 BANNER_EXPORT std::string builtinFontSuggestion(std::string_view name);
 
+// The `candidates` a typing slip away from `name`, compared folded as above: one character
+// wrong, missing or added, or two neighbours swapped (up to two such slips when `name` has eight
+// characters or more), the closest ones only, in the order given. "slnat" finds "slant".
+BANNER_EXPORT std::vector<std::string_view> namesASlipAway(
+    std::string_view name, std::span<const std::string_view> candidates);
+
+// "; did you mean "a"?", "; did you mean "a" or "b"?", or empty for no names: the ending of a
+// message about a name that was not found.
+BANNER_EXPORT std::string didYouMean(std::span<const std::string_view> names);
+
 // Every name of the font `name` names (itself included), in byte order; empty for no such font.
 BANNER_EXPORT std::vector<std::string_view> builtinFontNamesOfText(std::string_view name);
 
