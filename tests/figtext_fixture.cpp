@@ -47,11 +47,13 @@ FixtureFolder::FixtureFolder() {
   writeFile(path_ + "/tiny.flf", tinyFont());
   writeFile(path_ + "/standard.flf", tinyFont());
   writeFile(path_ + "/Term.flf", tinyFont());
+  writeFile(path_ + "/zero.flf", tinyFont() + "0\n?$@\n_?@@\n");
   writeFile(path_ + "/broken.flf", "this is not a font\n");
   std::filesystem::create_directory(path_ + "/folder.flf");
   writeFile(path_ + "/shift.flc", "flc2a\nt a-c x-z\n");
   writeFile(path_ + "/utf8.flc", "flc2a\nu\n");
   writeFile(path_ + "/bad.flc", "flc2a\nt\n");
+  writeFile(path_ + "/negative.flc", "flc2a\nt a \\-5\n");
 }
 
 FixtureFolder::~FixtureFolder() {
@@ -66,6 +68,9 @@ const FixtureFolder& fixtureFolder() {
 
 RunResult figtext(std::vector<std::string> args, RunOptions options) {
   args.insert(args.begin(), FIGTEXT_PATH);
+  // No locale of the machine's decides how the text is read: none is set
+  // (an empty variable counts as unset) unless the test sets one.
+  options.env.insert(options.env.begin(), {"LC_ALL=", "LC_CTYPE=", "LANG="});
   options.argv = std::move(args);
   return run(options);
 }

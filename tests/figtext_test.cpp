@@ -73,8 +73,9 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-f", "term", "-c", "-w", "11", "ab", "cd"}, "   ab cd\n"},
       {{"-f", "term", "-r", "-w", "6", "abc"}, "  abc\n"},
       {{"-f", "term", "-R", "abc"}, std::string(76, ' ') + "cba\n"},
-      // The font's German letters are single Latin-1 bytes (FIGlet 2.2.5 drops such bytes).
-      {{"-f", "term", "-D", "[ab]"},
+      // The font's German letters are single Latin-1 bytes (FIGlet 2.2.5 drops such bytes),
+      // written as they are when the text is read as FIGlet reads it.
+      {{"-f", "term", "--input=figlet", "-D", "[ab]"},
        "\xC4"
        "ab\xDC\n"},
       {{"-f", "term", "a\nb", "c"}, "a\nb c\n"},
@@ -270,6 +271,12 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"--info"}, "figtext: option --info needs a value (see figtext --help)\n"},
       {{"--format", "pdf", "x"},
        "figtext: unknown format \"pdf\" for --format: text or html (see figtext --help)\n"},
+      {{"--input=latin1", "x"},
+       "figtext: unknown value \"latin1\" for --input: utf8, figlet or locale (see figtext "
+       "--help)\n"},
+      {{"--missing=maybe", "x"},
+       "figtext: unknown value \"maybe\" for --missing: skip, warn or error (see figtext "
+       "--help)\n"},
       {{"-f", "Slant", "hi"}, "figtext: no font named \"Slant\"; did you mean \"slant\"?\n"},
       {{"-f", "STANDARD", "hi"},
        "figtext: no font named \"STANDARD\"; did you mean \"standard\"?\n"},
@@ -415,7 +422,8 @@ TEST(FigtextInformation, HelpAndTheManualPageNameEveryOption) {
     EXPECT_NE(manualText.find("\\-" + std::string(1, letter)), std::string::npos) << option;
   }
   for (const std::string option :
-       {"--list", "--gallery", "--info", "--format", "--help", "--version"}) {
+       {"--list", "--gallery", "--info", "--format", "--help", "--version", "--input=utf8",
+        "--input=figlet", "--input=locale", "--missing"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-\\-" + option.substr(2)), std::string::npos) << option;
   }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "banner/quoting.h"
 
@@ -41,6 +43,8 @@ enum LongOption : int {
   kGalleryOption,
   kInfoOption,
   kFormatOption,
+  kInputOption,
+  kMissingOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -50,6 +54,8 @@ constexpr option kLongOptions[] = {
     {"gallery", no_argument, nullptr, kGalleryOption},
     {"info", required_argument, nullptr, kInfoOption},
     {"format", required_argument, nullptr, kFormatOption},
+    {"input", required_argument, nullptr, kInputOption},
+    {"missing", required_argument, nullptr, kMissingOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -74,6 +80,21 @@ std::string offendingOption(int code, char** argv, int index) {
   return plain ? option : banner::text::quote(option);
 }
 
+banner::Error badValue(std::string_view value, std::string_view option, std::string_view choices) {
+  return badOption("unknown value " + banner::text::quote(value) + " for --" + std::string(option) +
+                   ": " + std::string(choices));
+}
+
+// A value of an option that names one of a few choices, or nothing when it names none.
+template <typename Choice, std::size_t N>
+std::optional<Choice> choiceOf(std::string_view value,
+                               const std::pair<std::string_view, Choice> (&choices)[N]) {
+  for (const auto& [name, choice] : choices) {
+    if (name == value) return choice;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string joinWords(const std::vector<std::string>& words) {
@@ -91,6 +112,9 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
   line.fontDirectory = surroundings.fontDirectoryFromEnvironment.empty()
                            ? std::string(surroundings.defaultFontDirectory)
                            : std::string(surroundings.fontDirectoryFromEnvironment);
+  line.input = readingOfLocale(surroundings.locale);
+  line.missing =
+      surroundings.standardErrorIsTerminal ? MissingGlyphMode::kWarn : MissingGlyphMode::kSkip;
   bool help = false;
   Task extra = Task::kBanner;
 
@@ -206,6 +230,28 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
                            " for --format: text or html");
         }
         break;
+      case kInputOption: {
+        static constexpr std::pair<std::string_view, std::optional<InputReading>> kReadings[] = {
+            {"utf8", InputReading::kUtf8},
+            {"figlet", InputReading::kFiglet},
+            {"locale", std::nullopt},
+        };
+        const auto reading = choiceOf(value, kReadings);
+        if (!reading) return badValue(value, "input", "utf8, figlet or locale");
+        line.input = reading->value_or(readingOfLocale(surroundings.locale));
+        break;
+      }
+      case kMissingOption: {
+        static constexpr std::pair<std::string_view, MissingGlyphMode> kModes[] = {
+            {"skip", MissingGlyphMode::kSkip},
+            {"warn", MissingGlyphMode::kWarn},
+            {"error", MissingGlyphMode::kError},
+        };
+        const auto mode = choiceOf(value, kModes);
+        if (!mode) return badValue(value, "missing", "skip, warn or error");
+        line.missing = *mode;
+        break;
+      }
       case ':':
         return badOption("option " + offendingOption(optopt, argv, optind) + " needs a value");
       default:

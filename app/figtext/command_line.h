@@ -7,6 +7,7 @@
 
 #include "banner/render.h"
 #include "banner/result.h"
+#include "input_reading.h"
 
 namespace figtext {
 
@@ -24,6 +25,10 @@ struct LayoutChoice {
 };
 
 enum class OutputFormat { kText, kHtml };
+
+// What is done about characters the font has no glyph for (and no glyph 0):
+// dropped as FIGlet drops them, dropped and named on standard error, or refused.
+enum class MissingGlyphMode { kSkip, kWarn, kError };
 
 // What the run is for: a banner of the text, or one of the extras that print something else.
 enum class Task { kBanner, kInfoCode, kHelp, kList, kGallery, kFontInfo };
@@ -44,10 +49,12 @@ struct CommandLine {
   banner::Justification justification = banner::Justification::kAuto;
   // -X (kFont), -L, -R
   banner::Direction direction = banner::Direction::kFont;
-  bool paragraphs = false;            // -p (on) and -n (off)
-  bool german = false;                // -D (on) and -E (off)
-  std::vector<ControlStep> controls;  // -C and -N
-  int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
+  bool paragraphs = false;                             // -p (on) and -n (off)
+  InputReading input = InputReading::kUtf8;            // --input, else the locale's character set
+  MissingGlyphMode missing = MissingGlyphMode::kSkip;  // --missing, else warn on a terminal
+  bool german = false;                                 // -D (on) and -E (off)
+  std::vector<ControlStep> controls;                   // -C and -N
+  int infoCode = -1;  // -I (and -v, which is -I 0); below 0 lays out the text
   OutputFormat format = OutputFormat::kText;
   std::string infoFont;  // --info FONT
   // The words of the text, joined by single spaces when laid out; no words
@@ -61,6 +68,8 @@ struct Surroundings {
   std::string_view fontDirectoryFromEnvironment;  // FIGLET_FONTDIR, empty when unset
   std::string_view defaultFontDirectory;          // the compiled-in folder
   int (*terminalColumns)() = nullptr;             // the terminal's width, 0 when unknown
+  LocaleSettings locale;                          // LC_ALL, LC_CTYPE and LANG
+  bool standardErrorIsTerminal = false;
 };
 
 // Reads argv with getopt_long (POSIX short options permuted as glibc does,

@@ -89,9 +89,11 @@ Outcome writeFontList(const CommandLine& line, Output& out) {
 
 Outcome writeGallery(const CommandLine& line, Output& out) {
   const std::vector<std::filesystem::path> searchPath = fontSearchPath(line);
-  const banner::RenderOptions options = renderOptionsOf(line);
   banner::Result<std::vector<banner::ControlFile>> controls = chooseControlFiles(line);
   if (!controls.ok()) return std::move(controls).error();
+  banner::Result<banner::InputDecoder> decoder = inputDecoderOf(line, *controls);
+  if (!decoder.ok()) return std::move(decoder).error();
+  const banner::RenderOptions options = renderOptionsOf(line, *decoder);
   for (const std::string& name : listedFonts(line)) {
     Outcome written = out.write(name + "\n");
     if (!written.ok()) return written;
@@ -102,7 +104,10 @@ Outcome writeGallery(const CommandLine& line, Output& out) {
       const std::string text = line.words.empty()
                                    ? fontNameWithoutEnding(name.substr(name.rfind('/') + 1))
                                    : joinWords(line.words);
-      written = writeBanner(text, chosen->font, *controls, options, out);
+      // Each font shows what it has: what it lacks is not told font by font.
+      banner::MissingGlyphs missing;
+      written = writeBanner(text, {chosen->font, *decoder, options, MissingGlyphMode::kSkip},
+                            missing, out);
       if (written.ok()) written = out.write("\n");
     }
     if (!written.ok()) return written;
