@@ -19,6 +19,7 @@ inline constexpr std::string_view kTinyComment =
 //   standard.flf  a copy of tiny, shadowed by the built-in standard
 //   Term.flf      a copy of tiny, named as the built-in term is but for case
 //   zero.flf      tiny with a glyph 0 ("?$" over "_?"), which stands in for what it lacks
+//   stack.flf     height 2, one column wide, for vertical layouts (see stackFont)
 //   broken.flf    not a font (no header)
 //   folder.flf/   a directory
 //   shift.flc     translates a-c to x-z

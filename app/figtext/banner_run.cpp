@@ -134,6 +134,9 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line,
   banner::RenderOptions options;
   options.horizontal = line.layout.mode;
   options.horizontalRules = line.layout.rules;
+  options.vertical = line.vertical;
+  options.verticalRules = line.verticalRules;
+  options.interpretation = line.interpretation;
   options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
   options.justification = line.justification;
   options.direction = line.direction;

@@ -32,7 +32,7 @@ banner::Result<banner::InputDecoder> inputDecoderOf(const CommandLine& line,
 // Whether `decoder` reads its input as UTF-8 (with -C utf8, or by default).
 bool readsUtf8(const banner::InputDecoder& decoder) noexcept;
 
-// The engine's options for the command's width, layout, justification, direction
+// The engine's options for the command's width, layouts, justification, direction
 // and paragraphs; when `decoder` reads UTF-8, the rows are UTF-8 throughout.
 banner::RenderOptions renderOptionsOf(const CommandLine& line, const banner::InputDecoder& decoder);
 

@@ -45,6 +45,8 @@ enum LongOption : int {
   kFormatOption,
   kInputOption,
   kMissingOption,
+  kVerticalOption,
+  kInterpretationOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -56,6 +58,8 @@ constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormatOption},
     {"input", required_argument, nullptr, kInputOption},
     {"missing", required_argument, nullptr, kMissingOption},
+    {"vertical", required_argument, nullptr, kVerticalOption},
+    {"interpretation", required_argument, nullptr, kInterpretationOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +97,26 @@ std::optional<Choice> choiceOf(std::string_view value,
     if (name == value) return choice;
   }
   return std::nullopt;
+}
+
+constexpr std::pair<std::string_view, banner::VerticalLayout> kVerticalLayouts[] = {
+    {"font", banner::VerticalLayout::kFontDefault},
+    {"full-height", banner::VerticalLayout::kFullHeight},
+    {"fitting", banner::VerticalLayout::kFitting},
+    {"smushing", banner::VerticalLayout::kSmushing},
+    {"universal", banner::VerticalLayout::kUniversalSmushing},
+};
+
+// The vertical smushing rules of "--vertical=N": 1 to 31, nothing for anything else.
+std::optional<unsigned> verticalRulesOf(std::string_view value) {
+  if (value.empty() || value.size() > 2) return std::nullopt;
+  unsigned rules = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    rules = rules * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (rules < 1 || rules > 31) return std::nullopt;
+  return rules;
 }
 
 }  // namespace
@@ -250,6 +274,28 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         const auto mode = choiceOf(value, kModes);
         if (!mode) return badValue(value, "missing", "skip, warn or error");
         line.missing = *mode;
+        break;
+      }
+      case kVerticalOption:
+        if (const auto layout = choiceOf(value, kVerticalLayouts)) {
+          line.vertical = *layout;
+          line.verticalRules = 0;
+        } else if (const auto rules = verticalRulesOf(value)) {
+          line.vertical = banner::VerticalLayout::kCustomRules;
+          line.verticalRules = *rules;
+        } else {
+          return badValue(value, "vertical",
+                          "font, full-height, fitting, smushing, universal or rules 1 to 31");
+        }
+        break;
+      case kInterpretationOption: {
+        static constexpr std::pair<std::string_view, banner::Interpretation> kInterpretations[] = {
+            {"figlet", banner::Interpretation::kFiglet225},
+            {"standard", banner::Interpretation::kStandardText},
+        };
+        const auto interpretation = choiceOf(value, kInterpretations);
+        if (!interpretation) return badValue(value, "interpretation", "figlet or standard");
+        line.interpretation = *interpretation;
         break;
       }
       case ':':

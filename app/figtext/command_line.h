@@ -49,7 +49,10 @@ struct CommandLine {
   banner::Justification justification = banner::Justification::kAuto;
   // -X (kFont), -L, -R
   banner::Direction direction = banner::Direction::kFont;
-  bool paragraphs = false;                             // -p (on) and -n (off)
+  bool paragraphs = false;                                                 // -p (on) and -n (off)
+  banner::VerticalLayout vertical = banner::VerticalLayout::kFontDefault;  // --vertical
+  unsigned verticalRules = 0;  // --vertical=N: kCustomRules by rules 1, 2, 4, 8, 16 added up
+  banner::Interpretation interpretation = banner::Interpretation::kFiglet225;  // --interpretation
   InputReading input = InputReading::kUtf8;            // --input, else the locale's character set
   MissingGlyphMode missing = MissingGlyphMode::kSkip;  // --missing, else warn on a terminal
   bool german = false;                                 // -D (on) and -E (off)

@@ -117,9 +117,9 @@ Outcome writeGallery(const CommandLine& line, Output& out) {
 
 std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
   const banner::FontHeader& header = font.header;
+  // The layouts of both readings of the header: FIGlet 2.2.5's (the default) and the standard's.
   const banner::LayoutModes modes = banner::defaultLayout(header);
-  // The vertical modes the font declares, which FIGlet 2.2.5 (and so figtext) does not apply.
-  const banner::LayoutModes declared =
+  const banner::LayoutModes standard =
       banner::defaultLayout(header, banner::Interpretation::kStandardText);
   std::string text;
   const auto field = [&text](std::string_view name, const std::string& value) {
@@ -148,7 +148,9 @@ std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
   field("code-tagged glyphs", optionalNumber(header.codetagCount));
   field("glyphs read", std::to_string(font.glyphs.size()));
   field("horizontal layout", layoutText(modes.horizontal, true));
-  field("vertical layout (declared, not applied)", layoutText(declared.vertical, false));
+  field("vertical layout", layoutText(modes.vertical, false));
+  field("horizontal layout (--interpretation=standard)", layoutText(standard.horizontal, true));
+  field("vertical layout (--interpretation=standard)", layoutText(standard.vertical, false));
   text += "comments:\n";
   for (const std::string& comment : font.comments) text += "  " + comment + "\n";
   return text;
