@@ -221,6 +221,8 @@ TEST(FigtextInput, TheOutputIsTheSameWhetherTheTextComesInOneReadOrAByteAtATime)
        "ab\x0e"
        "d\x0f"
        "c\nd\n"},
+      // UTF-8 beside Latin-1 bytes, a single shift and a lead byte before ASCII, read by default.
+      {{"-f", "term"}, "caf\xe9 caf\xc3\xa9 \x8f\xb2\n\xc3(\n"},
       {{"-f", "term", "--format", "html"}, "a<b\nc&d\n"},
       {{"-f", "small", "-w", "200"}, longLine + "\nafter it\n"},
   };
