@@ -49,15 +49,19 @@ struct CommandLine {
   banner::Justification justification = banner::Justification::kAuto;
   // -X (kFont), -L, -R
   banner::Direction direction = banner::Direction::kFont;
-  bool paragraphs = false;                                                 // -p (on) and -n (off)
-  banner::VerticalLayout vertical = banner::VerticalLayout::kFontDefault;  // --vertical
-  unsigned verticalRules = 0;  // --vertical=N: kCustomRules by rules 1, 2, 4, 8, 16 added up
-  banner::Interpretation interpretation = banner::Interpretation::kFiglet225;  // --interpretation
-  InputReading input = InputReading::kUtf8;            // --input, else the locale's character set
-  MissingGlyphMode missing = MissingGlyphMode::kSkip;  // --missing, else warn on a terminal
-  bool german = false;                                 // -D (on) and -E (off)
-  std::vector<ControlStep> controls;                   // -C and -N
-  int infoCode = -1;  // -I (and -v, which is -I 0); below 0 lays out the text
+  bool paragraphs = false;  // -p (on) and -n (off)
+  // --vertical; with kCustomRules, the rules of --vertical=N (1, 2, 4, 8, 16 added up)
+  banner::VerticalLayout vertical = banner::VerticalLayout::kFontDefault;
+  unsigned verticalRules = 0;
+  // --interpretation
+  banner::Interpretation interpretation = banner::Interpretation::kFiglet225;
+  // --input, else as the locale's character set says
+  InputReading input = InputReading::kUtf8;
+  // --missing, else kWarn when standard error is a terminal
+  MissingGlyphMode missing = MissingGlyphMode::kSkip;
+  bool german = false;                // -D (on) and -E (off)
+  std::vector<ControlStep> controls;  // -C and -N
+  int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
   OutputFormat format = OutputFormat::kText;
   std::string infoFont;  // --info FONT
   // The words of the text, joined by single spaces when laid out; no words
