@@ -1,5 +1,5 @@
 // Fuzz target: a control file and an input, both arbitrary: parsing, then decoding the input with
-// it, through the composed table and stage by stage, which must agree.
+// it, through the composed table and stage by stage, which must agree, from either start mode.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,5 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (composed->composedRanges() > banner::kMaxComposedRanges) std::abort();
   if (composed->decode(input) != plain) std::abort();
+  // From UTF-8 with FIGlet's reading of other bytes, the same.
+  using banner::InputMode;
+  const std::u32string mixed = banner::InputDecoder::build(files, InputMode::kUtf8OrIso2022,
+                                                           banner::TranslationPath::kStageByStage)
+                                   .value()
+                                   .decode(input);
+  if (mixed.size() > input.size()) std::abort();
+  if (banner::InputDecoder::build(files, InputMode::kUtf8OrIso2022).value().decode(input) !=
+      mixed) {
+    std::abort();
+  }
   return 0;
 }

@@ -136,6 +136,87 @@ TEST(DecodeInput, ReadsBytesAsFigletDoes) {
   }
 }
 
+// The codes of `input` read from `start` through control files made of `texts`,
+// through the composed table, which the stages are checked against.
+std::vector<std::int32_t> codesReadAs(InputMode start, std::string_view input,
+                                      const std::vector<std::string>& texts) {
+  std::vector<ControlFile> files;
+  for (const std::string& text : texts) files.push_back(parseControlFile("c.flc", text).value());
+  const Result<InputDecoder> composed = InputDecoder::build(files, start);
+  const Result<InputDecoder> staged =
+      InputDecoder::build(files, start, TranslationPath::kStageByStage);
+  EXPECT_EQ(composed->decode(input), staged->decode(input));
+  std::vector<std::int32_t> codes;
+  for (const char32_t c : composed->decode(input)) {
+    codes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)));
+  }
+  return codes;
+}
+
+// UTF-8 where it is well formed, any other byte as FIGlet reads it: Latin-1 text
+// (with no UTF-8 in it) decodes as in ISO 2022, shifts and escapes included.
+TEST(DecodeInput, ReadsUtf8AndOtherBytesAsFigletDoesFromTheStartMode) {
+  const DecodeCase cases[] = {
+      {"ASCII and Latin-1 bytes", "A\xe9\xff\x80", {}, {65, 233, 255, 128}},
+      {"UTF-8 of two, three and four bytes",
+       "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80",
+       {},
+       {228, 0x20AC, 0x1F600}},
+      {"UTF-8 beside a Latin-1 byte", "\xc3\xa9\xe9", {}, {233, 233}},
+      {"a lead byte before ASCII",
+       "\xc3"
+       "A",
+       {},
+       {195, 65}},
+      {"a sequence cut by the end", "\xe2\x82", {}, {226, 130}},
+      {"overlong forms", "\xc0\x80\xe0\x80\x80", {}, {192, 128, 224, 128, 128}},
+      {"surrogates", "\xed\xa0\x80", {}, {237, 160, 128}},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", {}, {244, 144, 128, 128}},
+      {"five-byte forms", "\xf8\x88\x80\x80\x80", {}, {248, 136, 128, 128, 128}},
+      {"a stray single shift reads the next byte in G3", "\x8f\xb2", {}, {50}},
+      {"a UTF-8 character spends a single shift", "\x8f\xc3\xa9\xb2", {}, {233, 178}},
+      {"shift out and in",
+       "\x0e"
+       "A\x0f"
+       "B",
+       {},
+       {193, 66}},
+      {"a designation leaves UTF-8 as it is",
+       "\x1b(J\xc3\xa9"
+       "A",
+       {},
+       {233, 0x4A0041}},
+      {"translations alone apply to what it decodes",
+       "\xc3\xa9\xe9x",
+       {"t \\233 E\n"},
+       {69, 69, 120}},
+      {"a file's u reads as FIGlet's UTF-8",
+       "\xc3"
+       "A\xe9",
+       {"u\n"},
+       {193, 0x9FFF}},
+      {"a file's g reads ISO 2022", "\xc3\xa9", {"g 1 96 A\n"}, {195, 169}},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(codesReadAs(InputMode::kUtf8OrIso2022, c.input, c.files), c.codes);
+  }
+}
+
+TEST(InputDecoder, ReadsInTheStartModeUnlessAFileNamesOne) {
+  const ControlFile utf8 = parseControlFile("u.flc", "u\n").value();
+  const ControlFile sets = parseControlFile("g.flc", "g 1 96 A\n").value();
+  const ControlFile upper = parseControlFile("t.flc", "t a-z A-Z\n").value();
+  using enum InputMode;
+  EXPECT_EQ(InputDecoder::build({})->mode(), kIso2022);
+  EXPECT_EQ(InputDecoder::build({}, kUtf8OrIso2022)->mode(), kUtf8OrIso2022);
+  EXPECT_EQ(InputDecoder::build(std::span(&upper, 1), kUtf8OrIso2022)->mode(), kUtf8OrIso2022);
+  EXPECT_EQ(InputDecoder::build(std::span(&utf8, 1), kUtf8OrIso2022)->mode(), kUtf8);
+  EXPECT_EQ(InputDecoder::build(std::span(&sets, 1), kUtf8OrIso2022)->mode(), kIso2022);
+  // Without a start mode the decoder reads as it always has: ISO 2022.
+  EXPECT_EQ(InputDecoder::build({})->decode("\xc3\xa9"), U"\u00c3\u00a9");
+}
+
 // Where FIGlet 2.2.5 departs from the documented format, the format is followed.
 TEST(DecodeInput, FollowsTheFormatWhereFigletDeparts) {
   // FIGlet reads "~}" as a pair of two-byte text and never leaves it.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace banner::testing {
 
@@ -37,6 +38,29 @@ std::string tinyFont() {
   return text;
 }
 
+// One-column glyphs of two rows that show each vertical layout: "a" over "_",
+// "b" under "|", "c" under "-", "e" over a blank, "f" under one, "d" all bars;
+// every other character drawn twice. Full width across; its full layout asks
+// for vertical smushing by the underscore rule, which only the standard's
+// reading of the header applies by default.
+std::string stackFont() {
+  std::string text = "flf2a$ 2 2 2 -1 1 0 " + std::to_string(16384 + 512) +
+                     " 0\na fixture font for vertical layouts\n";
+  const std::map<char, std::pair<std::string, std::string>> drawn = {
+      {'a', {"a", "_"}}, {'b', {"|", "b"}}, {'c', {"-", "c"}},
+      {'d', {"|", "|"}}, {'e', {"e", " "}}, {'f', {" ", "f"}}};
+  for (int code = 32; code < 127; ++code) {
+    const char c = static_cast<char>(code);
+    const auto given = drawn.find(c);
+    const std::string top = given != drawn.end() ? given->second.first : std::string(1, c);
+    const std::string bottom = given != drawn.end() ? given->second.second : std::string(1, c);
+    const char end = c == '@' ? '#' : '@';
+    text += top + end + "\n" + bottom + end + end + "\n";
+  }
+  for (int i = 0; i < 7; ++i) text += "#@\n#@@\n";
+  return text;
+}
+
 constexpr auto kPatience = std::chrono::seconds(20);
 
 }  // namespace
@@ -47,11 +71,14 @@ FixtureFolder::FixtureFolder() {
   writeFile(path_ + "/tiny.flf", tinyFont());
   writeFile(path_ + "/standard.flf", tinyFont());
   writeFile(path_ + "/TERM.flf", tinyFont());
+  writeFile(path_ + "/zero.flf", tinyFont() + "0\n?$@\n_?@@\n");
+  writeFile(path_ + "/stack.flf", stackFont());
   writeFile(path_ + "/broken.flf", "this is not a font\n");
   std::filesystem::create_directory(path_ + "/folder.flf");
   writeFile(path_ + "/shift.flc", "flc2a\nt a-c x-z\n");
   writeFile(path_ + "/utf8.flc", "flc2a\nu\n");
   writeFile(path_ + "/bad.flc", "flc2a\nt\n");
+  writeFile(path_ + "/negative.flc", "flc2a\nt a \\-5\n");
 }
 
 FixtureFolder::~FixtureFolder() {
@@ -66,6 +93,9 @@ const FixtureFolder& fixtureFolder() {
 
 RunResult figtext(std::vector<std::string> args, RunOptions options) {
   args.insert(args.begin(), FIGTEXT_PATH);
+  // No locale of the machine's decides how the text is read: none is set
+  // (an empty variable counts as unset) unless the test sets one.
+  options.env.insert(options.env.begin(), {"LC_ALL=", "LC_CTYPE=", "LANG="});
   options.argv = std::move(args);
   return run(options);
 }

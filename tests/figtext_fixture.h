@@ -18,11 +18,14 @@ inline constexpr std::string_view kTinyComment =
 //   tiny.flf      height 2, fitting by default; glyph c is "c$" over "_c"
 //   standard.flf  a copy of tiny, shadowed by the built-in standard
 //   Term.flf      a copy of tiny, named as the built-in term is but for case
+//   zero.flf      tiny with a glyph 0 ("?$" over "_?"), which stands in for what it lacks
+//   stack.flf     height 2, one column wide, for vertical layouts (see stackFont)
 //   broken.flf    not a font (no header)
 //   folder.flf/   a directory
 //   shift.flc     translates a-c to x-z
 //   utf8.flc      reads the input as UTF-8
 //   bad.flc       a control file whose "t" command lacks its characters
+//   negative.flc  translates a to the code -5
 class FixtureFolder {
  public:
   FixtureFolder();
@@ -35,7 +38,8 @@ class FixtureFolder {
 
 const FixtureFolder& fixtureFolder();
 
-// Runs figtext with `args` after its path.
+// Runs figtext with `args` after its path, with LC_ALL, LC_CTYPE and LANG
+// unset but for what options.env sets.
 RunResult figtext(std::vector<std::string> args, RunOptions options = {});
 
 // figtext (or any program) with its standard input and output on pipes the test

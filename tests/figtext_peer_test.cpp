@@ -105,13 +105,16 @@ std::string shown(const std::vector<std::string>& args) {
   return text;
 }
 
-// Runs FIGlet and figtext on the same arguments, with `folder` as the font folder.
+// Runs FIGlet and figtext on the same arguments, with `folder` as the font folder
+// (and `ownArgs` before figtext's alone).
 void expectSameAsFiglet(std::vector<std::string> args, const std::optional<std::string>& in,
-                        const std::string& folder = figlet().folder()) {
-  SCOPED_TRACE(shown(args));
+                        const std::string& folder = figlet().folder(),
+                        const std::vector<std::string>& ownArgs = {}) {
+  SCOPED_TRACE(shown(ownArgs) + shown(args));
   args.insert(args.begin(), {"-d", folder});
   std::vector<std::string> peerArgs = args;
   peerArgs.insert(peerArgs.begin(), figlet().program());
+  args.insert(args.begin(), ownArgs.begin(), ownArgs.end());
   const RunResult peer = run({.argv = peerArgs, .in = in});
   const RunResult ours = figtext(args, {.in = in});
   EXPECT_EQ(ours.out, peer.out);
@@ -174,6 +177,82 @@ TEST(FigtextAsFigletControlFiles, ShiftsAndLaterCharacterSetsAsFigletReadsThem) 
   expectSameAsFiglet({"-C", "jis0201", "-C", "utf8", "-f", "small"}, std::string("~\xc3\xa9\n"));
 }
 
+// A text's bytes, and how FIGlet reads them as figtext reads them by default:
+// with -C utf8 when they are UTF-8, without when they are bytes; where figtext's
+// reading is FIGlet's with neither, the text in UTF-8 that FIGlet reads alike.
+struct ReadingCase {
+  std::string what;
+  std::string text;
+  std::vector<std::string> figletReading;
+  std::optional<std::string> figletText = std::nullopt;
+};
+
+const std::vector<std::string> kUtf8 = {"-C", "utf8"};
+
+const ReadingCase kReadingCases[] = {
+    {"ASCII", "Hello, World", {}},
+    {"Latin-1 bytes", "caf\xe9 \xc4rger \xdf \xb1", {}},
+    {"UTF-8 with accents", "caf\xc3\xa9 \xc3\x84rger \xc3\x9f \xc2\xb1", kUtf8},
+    {"CJK", "\xe6\x97\xa5\xe6\x9c\xac ok", kUtf8},
+    {"emoji", "ok \xf0\x9f\x98\x80!", kUtf8},
+    {"invalid sequences", "\xc3( \xe2\x82 \xed\xa0\x80 \xc0\x80 \xff \xf8\x88\x80\x80\x80", {}},
+    {"a single shift before a byte", "\x8f\xb2 \x8e\x01\xb2", {}},
+    {"UTF-8 beside Latin-1 bytes", "\xc3\xa9\xe9 \xc3\x84\xc4", kUtf8,
+     "\xc3\xa9\xc3\xa9 \xc3\x84\xc3\x84"},
+    {"a single shift before UTF-8", "\x8f\xc3\xa9\xb2", kUtf8, "\xc3\xa9\xc2\xb2"},
+};
+
+// Each text with and without control files, from the arguments and from standard
+// input: by default as FIGlet reads it with its reading's files; with -C utf8 as
+// FIGlet with it; with --input=figlet as FIGlet without; translations on top alike.
+TEST(FigtextAsFigletReading, TextsReadAsUtf8AndAsBytesPrintAsFigletPrintsThem) {
+  if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
+  const auto with = [](std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+  };
+  for (const std::string font : {"standard", "big"}) {
+    for (const ReadingCase& c : kReadingCases) {
+      SCOPED_TRACE(c.what);
+      const std::string figletText = c.figletText.value_or(c.text);
+      struct Run {
+        std::vector<std::string> ours;
+        std::vector<std::string> figlet;
+        std::string figletText;
+      };
+      const Run runs[] = {
+          {{}, c.figletReading, figletText},
+          {{"-C", "upper"}, with(c.figletReading, {"-C", "upper"}), figletText},
+          {kUtf8, kUtf8, c.text},
+          {{"--input=figlet"}, {}, c.text},
+          {{"--input=figlet", "-C", "upper"}, {"-C", "upper"}, c.text},
+      };
+      for (const Run& r : runs) {
+        SCOPED_TRACE(shown(r.ours) + " against FIGlet's " + shown(r.figlet));
+        for (const bool fromInput : {false, true}) {
+          std::vector<std::string> ours = with({"-d", figlet().folder(), "-f", font}, r.ours);
+          std::vector<std::string> peer =
+              with({figlet().program(), "-d", figlet().folder(), "-f", font}, r.figlet);
+          std::optional<std::string> ourIn;
+          std::optional<std::string> peerIn;
+          if (fromInput) {
+            ourIn = c.text + "\n" + c.text + "\n";
+            peerIn = r.figletText + "\n" + r.figletText + "\n";
+          } else {
+            ours.push_back(c.text);
+            peer.push_back(r.figletText);
+          }
+          const RunResult expected = run({.argv = peer, .in = peerIn});
+          const RunResult result = figtext(ours, {.in = ourIn});
+          EXPECT_EQ(result.out, expected.out) << (fromInput ? "standard input" : "arguments");
+          EXPECT_EQ(result.exitCode, 0);
+          EXPECT_EQ(result.err, "");
+        }
+      }
+    }
+  }
+}
+
 TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
   if (!figlet().available()) GTEST_SKIP() << "FIGlet's package is not in the font cache";
   std::vector<std::string> fonts;
@@ -191,7 +270,8 @@ TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
         std::vector<std::string> args = {"-f", font};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(text);
-        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR);
+        // The text has UTF-8 in it, which FIGlet without -C reads a byte a character.
+        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR, {"--input=figlet"});
       }
     }
   }

@@ -73,8 +73,9 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
       {{"-f", "term", "-c", "-w", "11", "ab", "cd"}, "   ab cd\n"},
       {{"-f", "term", "-r", "-w", "6", "abc"}, "  abc\n"},
       {{"-f", "term", "-R", "abc"}, std::string(76, ' ') + "cba\n"},
-      // The font's German letters are single Latin-1 bytes (FIGlet 2.2.5 drops such bytes).
-      {{"-f", "term", "-D", "[ab]"},
+      // The font's German letters are single Latin-1 bytes (FIGlet 2.2.5 drops such bytes),
+      // written as they are when the text is read as FIGlet reads it.
+      {{"-f", "term", "--input=figlet", "-D", "[ab]"},
        "\xC4"
        "ab\xDC\n"},
       {{"-f", "term", "a\nb", "c"}, "a\nb c\n"},
@@ -98,6 +99,46 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
     for (const std::string& arg : c.args) shown += "[" + arg + "]";
     SCOPED_TRACE(shown);
     const RunResult result = figtext(c.args, {.in = c.in});
+    EXPECT_EQ(result.out, c.expected);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+  }
+}
+
+// The fixture's stack font: "a" over "_", "b" under "|", "c" under "-", "d" all
+// bars, "e" over a blank and "f" under one; its header asks for vertical smushing
+// by the underscore rule, which only the standard's reading applies by default.
+TEST(FigtextLayout, EachVerticalLayoutAndTheStandardsReadingOfTheHeader) {
+  const std::string d = fixtureFolder().path();
+  const BannerCase cases[] = {
+      {{"a\nb"}, "a\n_\n|\nb\n"},  // full height, as FIGlet stacks lines
+      {{"--vertical=font", "a\nb"}, "a\n_\n|\nb\n"},
+      {{"--vertical=full-height", "e\nf"}, "e\n \n \nf\n"},
+      {{"--vertical=fitting", "e\nf"}, "e\nf\n"},
+      {{"--vertical=fitting", "a\nb"}, "a\n_\n|\nb\n"},
+      {{"--vertical=smushing", "a\nb"}, "a\n|\nb\n"},
+      {{"--vertical=smushing", "a\nc"}, "a\n_\n-\nc\n"},
+      {{"--vertical=universal", "a\nc"}, "a\n-\nc\n"},
+      {{"--vertical=universal", "--vertical=font", "a\nc"}, "a\n_\n-\nc\n"},
+      {{"--vertical=8", "a\nc"}, "a\n=\nc\n"},
+      {{"--vertical=16", "d\nd"}, "|\n|\n"},
+      {{"--vertical=16", "--vertical=fitting", "d\nd"}, "|\n|\n|\n|\n"},
+      {{"--interpretation=standard", "a\nb"}, "a\n|\nb\n"},
+      {{"--interpretation=standard", "--vertical=full-height", "a\nb"}, "a\n_\n|\nb\n"},
+      {{"--interpretation=standard", "--interpretation=figlet", "a\nb"}, "a\n_\n|\nb\n"},
+      // Glyphs one column wide smush only in the standard's reading.
+      {{"-S", "ab"}, "a|\n_b\n"},
+      {{"-S", "--interpretation=standard", "ab"}, "|\nb\n"},
+      // Each line of standard input is a line of output: the layout stacks them alike.
+      {{"--vertical=smushing"}, "a\n|\nb\n", "a\nb\n"},
+  };
+  for (const BannerCase& c : cases) {
+    std::vector<std::string> args = {"-d", d, "-f", "stack"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string shown;
+    for (const std::string& arg : args) shown += "[" + arg + "]";
+    SCOPED_TRACE(shown);
+    const RunResult result = figtext(args, {.in = c.in});
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
@@ -180,6 +221,8 @@ TEST(FigtextInput, TheOutputIsTheSameWhetherTheTextComesInOneReadOrAByteAtATime)
        "ab\x0e"
        "d\x0f"
        "c\nd\n"},
+      // UTF-8 beside Latin-1 bytes, a single shift and a lead byte before ASCII, read by default.
+      {{"-f", "term"}, "caf\xe9 caf\xc3\xa9 \x8f\xb2\n\xc3(\n"},
       {{"-f", "term", "--format", "html"}, "a<b\nc&d\n"},
       {{"-f", "small", "-w", "200"}, longLine + "\nafter it\n"},
   };
@@ -270,6 +313,22 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"--info"}, "figtext: option --info needs a value (see figtext --help)\n"},
       {{"--format", "pdf", "x"},
        "figtext: unknown format \"pdf\" for --format: text or html (see figtext --help)\n"},
+      {{"--input=latin1", "x"},
+       "figtext: unknown value \"latin1\" for --input: utf8, figlet or locale (see figtext "
+       "--help)\n"},
+      {{"--missing=maybe", "x"},
+       "figtext: unknown value \"maybe\" for --missing: skip, warn or error (see figtext "
+       "--help)\n"},
+      {{"--interpretation", "toilet", "x"},
+       "figtext: unknown value \"toilet\" for --interpretation: figlet or standard (see figtext "
+       "--help)\n"},
+      {{"--vertical=32", "x"},
+       "figtext: unknown value \"32\" for --vertical: font, full-height, fitting, smushing, "
+       "universal or rules 1 to 31 (see figtext --help)\n"},
+      {{"--vertical=0", "x"},
+       "figtext: unknown value \"0\" for --vertical: font, full-height, fitting, smushing, "
+       "universal or rules 1 to 31 (see figtext --help)\n"},
+      {{"--vertical"}, "figtext: option --vertical needs a value (see figtext --help)\n"},
       {{"-f", "SLANT", "hi"},
        "figtext: no font named \"SLANT\"; did you mean \"Slant\" or \"slant\"?\n"},
       {{"-f", "ansi_shadow", "hi"},
@@ -425,7 +484,8 @@ TEST(FigtextInformation, HelpAndTheManualPageNameEveryOption) {
     EXPECT_NE(manualText.find("\\-" + std::string(1, letter)), std::string::npos) << option;
   }
   for (const std::string option :
-       {"--list", "--gallery", "--info", "--format", "--help", "--version"}) {
+       {"--list", "--gallery", "--info", "--format", "--help", "--version", "--input=utf8",
+        "--input=figlet", "--input=locale", "--missing", "--vertical", "--interpretation"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-\\-" + option.substr(2)), std::string::npos) << option;
   }
@@ -532,10 +592,20 @@ TEST(FigtextExtras, InfoShowsTheHeaderLayoutAndComments) {
                             "code-tagged glyphs: 0\n"
                             "glyphs read: 102\n"
                             "horizontal layout: fitting\n"
-                            "vertical layout (declared, not applied): full height\n"
+                            "vertical layout: full height\n"
+                            "horizontal layout (--interpretation=standard): fitting\n"
+                            "vertical layout (--interpretation=standard): full height\n"
                             "comments:\n"
                             "  " +
                             std::string(kTinyComment) + "\n");
+  // Both readings of the header: FIGlet's, and the standard's, which applies the vertical modes.
+  const RunResult stack = figtext({"-d", d, "--info", "stack"});
+  EXPECT_NE(stack.out.find("\nvertical layout: full height\n"
+                           "horizontal layout (--interpretation=standard): full width\n"
+                           "vertical layout (--interpretation=standard): smushing by 2 "
+                           "(underscore)\n"),
+            std::string::npos)
+      << stack.out;
   const RunResult standard = figtext({"--info", "standard"});
   EXPECT_NE(standard.out.find("source: built in, from Debian figlet 2.2.5-3+b1 (standard.flf)\n"),
             std::string::npos)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -156,6 +157,77 @@ TEST(RenderLine, RowsAreUTF8AndRawBytesComeBackAsTheyWere) {
   const FigFont font =
       readEngineFont(fullLayout(0), 1, {{U'a', {"\xE2\x96\x84"}}, {U'b', {"\x81\xFE"}}});
   EXPECT_EQ(renderRows("ab", font, unlimited()), Rows{"\xE2\x96\x84\x81\xFE"});
+}
+
+// With fontBytesAsLatin1 a font's bytes that are not UTF-8 are written as the
+// UTF-8 of their Latin-1 characters, on every way rows go out; the font's UTF-8
+// and a hardblank that is such a byte stay as they are.
+TEST(RenderLine, RawBytesOfTheFontCanBeWrittenAsLatin1InUtf8) {
+  const FigFont font = readEngineFont(
+      "flf2a\x81 2 1 9 -1 0", 2, {{U'a', {"\xE9\x81", "\xE2\x96\x84"}}, {U'b', {"b", "\xFE"}}});
+  struct Latin1Case {
+    std::string what;
+    std::string text;
+    RenderOptions options;
+    Rows expected;
+  };
+  RenderOptions latin1 = unlimited();
+  latin1.fontBytesAsLatin1 = true;
+  RenderOptions rightToLeft = latin1;
+  rightToLeft.direction = Direction::kRightToLeft;
+  RenderOptions stacked = latin1;
+  stacked.vertical = VerticalLayout::kFitting;
+  const Latin1Case cases[] = {
+      {"as bytes by default", "ab", unlimited(), {"\xE9 b", "\xE2\x96\x84\xFE"}},
+      {"as Latin-1", "ab", latin1, {"\xC3\xA9 b", "\xE2\x96\x84\xC3\xBE"}},
+      {"right to left", "ab", rightToLeft, {"b\xC3\xA9 ", "\xC3\xBE\xE2\x96\x84"}},
+      {"stacked", "a\nb", stacked, {"\xC3\xA9 ", "\xE2\x96\x84", "b", "\xC3\xBE"}},
+  };
+  for (const Latin1Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(renderRows(c.text, font, c.options), c.expected);
+    std::string text;
+    for (const std::string& row : c.expected) text += row + "\n";
+    EXPECT_EQ(*renderText(c.text, font, c.options), text);
+  }
+}
+
+// What findMissingGlyphs reports is what layout leaves out: the text without
+// those characters lays out to the same rows.
+TEST(MissingGlyphs, NamesEachCharacterTheFontDrawsNothingForOnce) {
+  const FigFont font = readEngineFont(fullLayout(0), 1, {}, {{"0x263A", {"(:)"}}});
+  const std::u32string text = U"a\u00E9b\u263A\u65E5\u00E9\t\n\x01\x7F\U0001F600\xFFFFFFFE";
+  MissingGlyphs missing;
+  findMissingGlyphs(text, font, missing);
+  const std::vector<char32_t> expected = {U'\u00E9', U'\u65E5', U'\U0001F600', 0xFFFFFFFE};
+  EXPECT_EQ(missing.characters, expected);
+  EXPECT_FALSE(missing.more);
+  std::u32string drawn;
+  for (const char32_t c : text) {
+    if (std::find(expected.begin(), expected.end(), c) == expected.end()) drawn += c;
+  }
+  EXPECT_EQ(*render(std::u32string_view(text), font, unlimited()),
+            *render(std::u32string_view(drawn), font, unlimited()));
+  // Found over several texts, each once; after kMostNamed the rest are only "more".
+  findMissingGlyphs(U"\u65E5\u65E6", font, missing);
+  EXPECT_EQ(missing.characters.size(), 5u);
+  for (char32_t c = 0x4E00; c < 0x4E20; ++c) findMissingGlyphs(std::u32string(1, c), font, missing);
+  EXPECT_EQ(missing.characters.size(), MissingGlyphs::kMostNamed);
+  EXPECT_TRUE(missing.more);
+}
+
+TEST(MissingGlyphs, GlyphZeroAndTheBlankDecideWhatIsMissing) {
+  // Glyph 0 stands in for every character the font lacks.
+  const FigFont withZero = readEngineFont(fullLayout(0), 1, {}, {{"0", {"?"}}});
+  MissingGlyphs none;
+  findMissingGlyphs(U"\u00E9\u65E5\0", withZero, none);
+  EXPECT_TRUE(none.empty());
+  // A font that ends early may lack the blank: a tab is one too. U+0000 is glyph 0's.
+  const FigFont empty = readFigFont("empty", "flf2a$ 1 1 9 0 0\n").value();
+  MissingGlyphs missing;
+  const char32_t text[] = {U'\t', U' ', U'a', U'\0'};
+  findMissingGlyphs(std::u32string_view(text, 4), empty, missing);
+  EXPECT_EQ(missing.characters, (std::vector<char32_t>{U' ', U'a', U'\0'}));
 }
 
 // A font of one-row glyphs one column wide, drawn with their own character, laid out at full width.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "missing_glyphs.h"
+
 namespace figtext {
 
 namespace {
@@ -18,29 +20,42 @@ namespace {
 // never past the end of the piece.
 class BannerWriter {
  public:
-  BannerWriter(const banner::FigFont& font, const banner::InputDecoder& decoder,
-               const banner::RenderOptions& options, Output& out)
-      : typesetter_(font, options), decoder_(decoder), out_(out) {}
+  BannerWriter(const BannerSettings& settings, banner::MissingGlyphs& missing, Output& out)
+      : typesetter_(settings.font, settings.options),
+        settings_(settings),
+        missing_(missing),
+        out_(out) {}
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
   // read into lines cannot change what a shift or escape sequence means), then
-  // writes what is finished and not yet written as one block.
+  // writes what is finished and not yet written as one block. The characters
+  // the font lacks are looked for before any of them is laid out.
   Outcome add(std::string_view bytes) {
+    codes_.clear();
     while (!bytes.empty()) {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
-      const std::u32string codes = decoder_.decode(bytes.substr(0, length));
-      // Fed a little at a time, so that the rows of a line that wraps many times
-      // in a tall font are written as they pass kWriteBytes, not all held.
-      for (std::size_t at = 0; at < codes.size(); at += kLayoutChunk) {
-        const std::u32string_view chunk = std::u32string_view(codes).substr(at, kLayoutChunk);
-        banner::Result<std::size_t> added = typesetter_.add(chunk, text_);
-        if (!added.ok()) return std::move(added).error();
-        if (text_.size() >= kWriteBytes) {
-          if (Outcome written = flush(); !written.ok()) return written;
-        }
-      }
+      codes_ += settings_.decoder.decode(bytes.substr(0, length));
       bytes.remove_prefix(length);
+    }
+    if (settings_.missing != MissingGlyphMode::kSkip) {
+      banner::findMissingGlyphs(codes_, settings_.font, missing_);
+      if (settings_.missing == MissingGlyphMode::kError && !missing_.empty()) {
+        return banner::Error{
+            banner::ErrorKind::kInvalidInput,
+            missingGlyphsText(settings_.font, missing_, readsUtf8(settings_.decoder)) +
+                " (--missing=error)"};
+      }
+    }
+    // Fed a little at a time, so that the rows of a line that wraps many times
+    // in a tall font are written as they pass kWriteBytes, not all held.
+    for (std::size_t at = 0; at < codes_.size(); at += kLayoutChunk) {
+      const std::u32string_view chunk = std::u32string_view(codes_).substr(at, kLayoutChunk);
+      banner::Result<std::size_t> added = typesetter_.add(chunk, text_);
+      if (!added.ok()) return std::move(added).error();
+      if (text_.size() >= kWriteBytes) {
+        if (Outcome written = flush(); !written.ok()) return written;
+      }
     }
     return flush();
   }
@@ -67,9 +82,11 @@ class BannerWriter {
   static constexpr std::size_t kWriteBytes = 32 * 1024;
 
   banner::Typesetter typesetter_;
-  const banner::InputDecoder& decoder_;
+  const BannerSettings& settings_;
+  banner::MissingGlyphs& missing_;
   Output& out_;
-  std::string text_;  // finished rows, each ended by a line feed, not yet written
+  std::u32string codes_;  // the piece being laid out, decoded
+  std::string text_;      // finished rows, each ended by a line feed, not yet written
 };
 
 // Where an over-long pending line may be cut: after its last blank, else
@@ -102,35 +119,43 @@ banner::Result<std::size_t> readInput(int fd, char* buffer, std::size_t size) {
 
 }  // namespace
 
-banner::RenderOptions renderOptionsOf(const CommandLine& line) {
+bool readsUtf8(const banner::InputDecoder& decoder) noexcept {
+  return decoder.mode() == banner::InputMode::kUtf8 ||
+         decoder.mode() == banner::InputMode::kUtf8OrIso2022;
+}
+
+banner::Result<banner::InputDecoder> inputDecoderOf(const CommandLine& line,
+                                                    std::span<const banner::ControlFile> controls) {
+  return banner::InputDecoder::build(controls, startModeOf(line.input));
+}
+
+banner::RenderOptions renderOptionsOf(const CommandLine& line,
+                                      const banner::InputDecoder& decoder) {
   banner::RenderOptions options;
   options.horizontal = line.layout.mode;
   options.horizontalRules = line.layout.rules;
+  options.vertical = line.vertical;
+  options.verticalRules = line.verticalRules;
+  options.interpretation = line.interpretation;
   options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
   options.justification = line.justification;
   options.direction = line.direction;
   options.paragraphMode = line.paragraphs;
+  options.fontBytesAsLatin1 = readsUtf8(decoder);
   return options;
 }
 
-Outcome writeBanner(std::string_view text, const banner::FigFont& font,
-                    std::span<const banner::ControlFile> controls,
-                    const banner::RenderOptions& options, Output& out) {
-  banner::Result<banner::InputDecoder> decoder = banner::InputDecoder::build(controls);
-  if (!decoder.ok()) return std::move(decoder).error();
-  BannerWriter writer(font, *decoder, options, out);
+Outcome writeBanner(std::string_view text, const BannerSettings& settings,
+                    banner::MissingGlyphs& missing, Output& out) {
+  BannerWriter writer(settings, missing, out);
   Outcome written = writer.add(text);
   if (!written.ok()) return written;
   return writer.finish();
 }
 
-Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
-                            std::span<const banner::ControlFile> controls,
-                            const banner::RenderOptions& options, Output& out) {
-  // The control files' tables are built once for all of the input.
-  banner::Result<banner::InputDecoder> decoder = banner::InputDecoder::build(controls);
-  if (!decoder.ok()) return std::move(decoder).error();
-  BannerWriter writer(font, *decoder, options, out);
+Outcome writeBannersOfInput(int inFd, const BannerSettings& settings,
+                            banner::MissingGlyphs& missing, Output& out) {
+  BannerWriter writer(settings, missing, out);
   std::string pending;  // the start of a line, then what the last read brought
   char buffer[kMaxPendingInputBytes];
   while (true) {

@@ -24,8 +24,26 @@ namespace figtext {
 // FIGlet's output differs only for lines wider than that.
 inline constexpr int kMaxLayoutWidth = 65536;
 
-// The engine's options for the command's width, layout, justification, direction and paragraphs.
-banner::RenderOptions renderOptionsOf(const CommandLine& line);
+// The decoder of the text: the command's control files on top of its reading (--input).
+// Errors: the decoder's own (banner::InputDecoder::build).
+banner::Result<banner::InputDecoder> inputDecoderOf(const CommandLine& line,
+                                                    std::span<const banner::ControlFile> controls);
+
+// Whether `decoder` reads its input as UTF-8 (with -C utf8, or by default).
+bool readsUtf8(const banner::InputDecoder& decoder) noexcept;
+
+// The engine's options for the command's width, layouts, justification, direction
+// and paragraphs; when `decoder` reads UTF-8, the rows are UTF-8 throughout.
+banner::RenderOptions renderOptionsOf(const CommandLine& line, const banner::InputDecoder& decoder);
+
+// What the banners of a run share: the font, how the text is read and laid out,
+// and what is done about characters the font has no glyph for.
+struct BannerSettings {
+  const banner::FigFont& font;
+  const banner::InputDecoder& decoder;
+  banner::RenderOptions options;
+  MissingGlyphMode missing = MissingGlyphMode::kSkip;
+};
 
 // The most bytes of one input line held before part of it is laid out: a line
 // without a line feed (a stream of gigabytes, say) is laid out in pieces cut
@@ -35,14 +53,15 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line);
 inline constexpr std::size_t kMaxPendingInputBytes = 16 * 1024;
 
 // Lays out `text` and writes its rows: in one block unless they pass 32 KiB.
-Outcome writeBanner(std::string_view text, const banner::FigFont& font,
-                    std::span<const banner::ControlFile> controls,
-                    const banner::RenderOptions& options, Output& out);
+// Unless settings.missing is kSkip, the characters the font lacks are added to
+// `missing`; with kError the first text (or read of input) that has any is
+// refused before anything of it is written: kInvalidInput naming them.
+Outcome writeBanner(std::string_view text, const BannerSettings& settings,
+                    banner::MissingGlyphs& missing, Output& out);
 
 // Reads `inFd` to its end, laying out and writing each line's rows before the
 // next read, so that a banner appears as soon as its line is complete.
-Outcome writeBannersOfInput(int inFd, const banner::FigFont& font,
-                            std::span<const banner::ControlFile> controls,
-                            const banner::RenderOptions& options, Output& out);
+Outcome writeBannersOfInput(int inFd, const BannerSettings& settings,
+                            banner::MissingGlyphs& missing, Output& out);
 
 }  // namespace figtext

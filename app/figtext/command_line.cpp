@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "banner/quoting.h"
 
@@ -41,6 +43,10 @@ enum LongOption : int {
   kGalleryOption,
   kInfoOption,
   kFormatOption,
+  kInputOption,
+  kMissingOption,
+  kVerticalOption,
+  kInterpretationOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -50,6 +56,10 @@ constexpr option kLongOptions[] = {
     {"gallery", no_argument, nullptr, kGalleryOption},
     {"info", required_argument, nullptr, kInfoOption},
     {"format", required_argument, nullptr, kFormatOption},
+    {"input", required_argument, nullptr, kInputOption},
+    {"missing", required_argument, nullptr, kMissingOption},
+    {"vertical", required_argument, nullptr, kVerticalOption},
+    {"interpretation", required_argument, nullptr, kInterpretationOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -74,6 +84,41 @@ std::string offendingOption(int code, char** argv, int index) {
   return plain ? option : banner::text::quote(option);
 }
 
+banner::Error badValue(std::string_view value, std::string_view option, std::string_view choices) {
+  return badOption("unknown value " + banner::text::quote(value) + " for --" + std::string(option) +
+                   ": " + std::string(choices));
+}
+
+// A value of an option that names one of a few choices, or nothing when it names none.
+template <typename Choice, std::size_t N>
+std::optional<Choice> choiceOf(std::string_view value,
+                               const std::pair<std::string_view, Choice> (&choices)[N]) {
+  for (const auto& [name, choice] : choices) {
+    if (name == value) return choice;
+  }
+  return std::nullopt;
+}
+
+constexpr std::pair<std::string_view, banner::VerticalLayout> kVerticalLayouts[] = {
+    {"font", banner::VerticalLayout::kFontDefault},
+    {"full-height", banner::VerticalLayout::kFullHeight},
+    {"fitting", banner::VerticalLayout::kFitting},
+    {"smushing", banner::VerticalLayout::kSmushing},
+    {"universal", banner::VerticalLayout::kUniversalSmushing},
+};
+
+// The vertical smushing rules of "--vertical=N": 1 to 31, nothing for anything else.
+std::optional<unsigned> verticalRulesOf(std::string_view value) {
+  if (value.empty() || value.size() > 2) return std::nullopt;
+  unsigned rules = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    rules = rules * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (rules < 1 || rules > 31) return std::nullopt;
+  return rules;
+}
+
 }  // namespace
 
 std::string joinWords(const std::vector<std::string>& words) {
@@ -91,6 +136,9 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
   line.fontDirectory = surroundings.fontDirectoryFromEnvironment.empty()
                            ? std::string(surroundings.defaultFontDirectory)
                            : std::string(surroundings.fontDirectoryFromEnvironment);
+  line.input = readingOfLocale(surroundings.locale);
+  line.missing =
+      surroundings.standardErrorIsTerminal ? MissingGlyphMode::kWarn : MissingGlyphMode::kSkip;
   bool help = false;
   Task extra = Task::kBanner;
 
@@ -206,6 +254,50 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
                            " for --format: text or html");
         }
         break;
+      case kInputOption: {
+        static constexpr std::pair<std::string_view, std::optional<InputReading>> kReadings[] = {
+            {"utf8", InputReading::kUtf8},
+            {"figlet", InputReading::kFiglet},
+            {"locale", std::nullopt},
+        };
+        const auto reading = choiceOf(value, kReadings);
+        if (!reading) return badValue(value, "input", "utf8, figlet or locale");
+        line.input = reading->value_or(readingOfLocale(surroundings.locale));
+        break;
+      }
+      case kMissingOption: {
+        static constexpr std::pair<std::string_view, MissingGlyphMode> kModes[] = {
+            {"skip", MissingGlyphMode::kSkip},
+            {"warn", MissingGlyphMode::kWarn},
+            {"error", MissingGlyphMode::kError},
+        };
+        const auto mode = choiceOf(value, kModes);
+        if (!mode) return badValue(value, "missing", "skip, warn or error");
+        line.missing = *mode;
+        break;
+      }
+      case kVerticalOption:
+        if (const auto layout = choiceOf(value, kVerticalLayouts)) {
+          line.vertical = *layout;
+          line.verticalRules = 0;
+        } else if (const auto rules = verticalRulesOf(value)) {
+          line.vertical = banner::VerticalLayout::kCustomRules;
+          line.verticalRules = *rules;
+        } else {
+          return badValue(value, "vertical",
+                          "font, full-height, fitting, smushing, universal or rules 1 to 31");
+        }
+        break;
+      case kInterpretationOption: {
+        static constexpr std::pair<std::string_view, banner::Interpretation> kInterpretations[] = {
+            {"figlet", banner::Interpretation::kFiglet225},
+            {"standard", banner::Interpretation::kStandardText},
+        };
+        const auto interpretation = choiceOf(value, kInterpretations);
+        if (!interpretation) return badValue(value, "interpretation", "figlet or standard");
+        line.interpretation = *interpretation;
+        break;
+      }
       case ':':
         return badOption("option " + offendingOption(optopt, argv, optind) + " needs a value");
       default:

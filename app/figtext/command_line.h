@@ -7,6 +7,7 @@
 
 #include "banner/render.h"
 #include "banner/result.h"
+#include "input_reading.h"
 
 namespace figtext {
 
@@ -24,6 +25,10 @@ struct LayoutChoice {
 };
 
 enum class OutputFormat { kText, kHtml };
+
+// What is done about characters the font has no glyph for (and no glyph 0):
+// dropped as FIGlet drops them, dropped and named on standard error, or refused.
+enum class MissingGlyphMode { kSkip, kWarn, kError };
 
 // What the run is for: a banner of the text, or one of the extras that print something else.
 enum class Task { kBanner, kInfoCode, kHelp, kList, kGallery, kFontInfo };
@@ -44,7 +49,16 @@ struct CommandLine {
   banner::Justification justification = banner::Justification::kAuto;
   // -X (kFont), -L, -R
   banner::Direction direction = banner::Direction::kFont;
-  bool paragraphs = false;            // -p (on) and -n (off)
+  bool paragraphs = false;  // -p (on) and -n (off)
+  // --vertical; with kCustomRules, the rules of --vertical=N (1, 2, 4, 8, 16 added up)
+  banner::VerticalLayout vertical = banner::VerticalLayout::kFontDefault;
+  unsigned verticalRules = 0;
+  // --interpretation
+  banner::Interpretation interpretation = banner::Interpretation::kFiglet225;
+  // --input, else as the locale's character set says
+  InputReading input = InputReading::kUtf8;
+  // --missing, else kWarn when standard error is a terminal
+  MissingGlyphMode missing = MissingGlyphMode::kSkip;
   bool german = false;                // -D (on) and -E (off)
   std::vector<ControlStep> controls;  // -C and -N
   int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
@@ -61,6 +75,8 @@ struct Surroundings {
   std::string_view fontDirectoryFromEnvironment;  // FIGLET_FONTDIR, empty when unset
   std::string_view defaultFontDirectory;          // the compiled-in folder
   int (*terminalColumns)() = nullptr;             // the terminal's width, 0 when unknown
+  LocaleSettings locale;                          // LC_ALL, LC_CTYPE and LANG
+  bool standardErrorIsTerminal = false;
 };
 
 // Reads argv with getopt_long (POSIX short options permuted as glibc does,

@@ -95,9 +95,11 @@ Outcome writeFontList(const CommandLine& line, Output& out) {
 
 Outcome writeGallery(const CommandLine& line, Output& out) {
   const std::vector<std::filesystem::path> searchPath = fontSearchPath(line);
-  const banner::RenderOptions options = renderOptionsOf(line);
   banner::Result<std::vector<banner::ControlFile>> controls = chooseControlFiles(line);
   if (!controls.ok()) return std::move(controls).error();
+  banner::Result<banner::InputDecoder> decoder = inputDecoderOf(line, *controls);
+  if (!decoder.ok()) return std::move(decoder).error();
+  const banner::RenderOptions options = renderOptionsOf(line, *decoder);
   for (const ListedFont& listed : listedFonts(line)) {
     const std::string& name = listed.name;
     std::string heading = name;
@@ -119,7 +121,10 @@ Outcome writeGallery(const CommandLine& line, Output& out) {
       const std::string text = line.words.empty()
                                    ? fontNameWithoutEnding(name.substr(name.rfind('/') + 1))
                                    : joinWords(line.words);
-      written = writeBanner(text, chosen->font, *controls, options, out);
+      // Each font shows what it has: what it lacks is not told font by font.
+      banner::MissingGlyphs missing;
+      written = writeBanner(text, {chosen->font, *decoder, options, MissingGlyphMode::kSkip},
+                            missing, out);
       if (written.ok()) written = out.write("\n");
     }
     if (!written.ok()) return written;
@@ -129,9 +134,9 @@ Outcome writeGallery(const CommandLine& line, Output& out) {
 
 std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
   const banner::FontHeader& header = font.header;
+  // The layouts of both readings of the header: FIGlet 2.2.5's (the default) and the standard's.
   const banner::LayoutModes modes = banner::defaultLayout(header);
-  // The vertical modes the font declares, which FIGlet 2.2.5 (and so figtext) does not apply.
-  const banner::LayoutModes declared =
+  const banner::LayoutModes standard =
       banner::defaultLayout(header, banner::Interpretation::kStandardText);
   std::string text;
   const auto field = [&text](std::string_view name, const std::string& value) {
@@ -160,7 +165,9 @@ std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
   field("code-tagged glyphs", optionalNumber(header.codetagCount));
   field("glyphs read", std::to_string(font.glyphs.size()));
   field("horizontal layout", layoutText(modes.horizontal, true));
-  field("vertical layout (declared, not applied)", layoutText(declared.vertical, false));
+  field("vertical layout", layoutText(modes.vertical, false));
+  field("horizontal layout (--interpretation=standard)", layoutText(standard.horizontal, true));
+  field("vertical layout (--interpretation=standard)", layoutText(standard.vertical, false));
   text += "comments:\n";
   for (const std::string& comment : font.comments) text += "  " + comment + "\n";
   return text;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "command_line.h"
 #include "output.h"
@@ -31,13 +32,19 @@ int exitStatus(const figtext::Outcome& outcome) {
 int main(int argc, char** argv) {
   // Running out of memory anywhere is an error like any other, not an abort.
   try {
-    const char* fontDirectory = std::getenv("FIGLET_FONTDIR");
-    const figtext::Surroundings surroundings{fontDirectory != nullptr ? fontDirectory : "",
-                                             FIGTEXT_FONT_DIR, &figtext::terminalColumns};
+    const auto variable = [](const char* name) -> std::string_view {
+      const char* value = std::getenv(name);
+      return value != nullptr ? value : "";
+    };
+    const figtext::Surroundings surroundings{
+        variable("FIGLET_FONTDIR"), FIGTEXT_FONT_DIR,
+        &figtext::terminalColumns,  {variable("LC_ALL"), variable("LC_CTYPE"), variable("LANG")},
+        isatty(STDERR_FILENO) == 1,
+    };
     banner::Result<figtext::CommandLine> commandLine =
         figtext::parseCommandLine(argc, argv, surroundings);
     if (!commandLine.ok()) return exitStatus(banner::Error(std::move(commandLine).error()));
-    return exitStatus(figtext::run(*commandLine, STDIN_FILENO, STDOUT_FILENO));
+    return exitStatus(figtext::run(*commandLine, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO));
   } catch (const std::bad_alloc&) {
     return exitStatus(banner::Error{banner::ErrorKind::kOutOfMemory, "out of memory"});
   }

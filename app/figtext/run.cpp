@@ -1,10 +1,15 @@
 // Runs a parsed figtext command: the banners of the text or of the input, or an extra.
 #include "run.h"
 
+#include <unistd.h>
+
+#include <csignal>
+
 #include "banner_run.h"
 #include "extras.h"
 #include "font_choice.h"
 #include "info_code.h"
+#include "missing_glyphs.h"
 #include "output.h"
 #include "usage.h"
 
@@ -19,16 +24,33 @@ banner::Result<std::vector<banner::ControlFile>> controlFilesOf(const CommandLin
   return chooseControlFiles(line);
 }
 
-Outcome writeBanners(const CommandLine& line, int inFd, Output& out) {
+// Best effort, as for the message of an error: a notice that cannot be written
+// changes nothing else, and a standard error whose reader has gone does not end
+// the run (standard output's own broken pipe is Output's to act on).
+void writeNotice(int errFd, const std::string& notice) {
+  const std::string text = "figtext: " + notice + "\n";
+  std::signal(SIGPIPE, SIG_IGN);
+  [[maybe_unused]] const ssize_t ignored = ::write(errFd, text.data(), text.size());
+}
+
+Outcome writeBanners(const CommandLine& line, int inFd, Output& out, int errFd) {
   banner::Result<ChosenFont> chosen = chooseFont(line.font, fontSearchPath(line));
   if (!chosen.ok()) return std::move(chosen).error();
   banner::Result<std::vector<banner::ControlFile>> controls = controlFilesOf(line);
   if (!controls.ok()) return std::move(controls).error();
-  const banner::RenderOptions options = renderOptionsOf(line);
-  if (!line.words.empty()) {
-    return writeBanner(joinWords(line.words), chosen->font, *controls, options, out);
+  // The control files' tables are built once for all of the text.
+  banner::Result<banner::InputDecoder> decoder = inputDecoderOf(line, *controls);
+  if (!decoder.ok()) return std::move(decoder).error();
+  const BannerSettings settings{chosen->font, *decoder, renderOptionsOf(line, *decoder),
+                                line.missing};
+  banner::MissingGlyphs missing;
+  Outcome written = line.words.empty() ? writeBannersOfInput(inFd, settings, missing, out)
+                                       : writeBanner(joinWords(line.words), settings, missing, out);
+  if (written.ok() && line.missing == MissingGlyphMode::kWarn && !missing.empty()) {
+    writeNotice(errFd,
+                missingGlyphsText(chosen->font, missing, readsUtf8(*decoder)) + " (left out)");
   }
-  return writeBannersOfInput(inFd, chosen->font, *controls, options, out);
+  return written;
 }
 
 Outcome writeFontInfo(const CommandLine& line, Output& out) {
@@ -37,7 +59,7 @@ Outcome writeFontInfo(const CommandLine& line, Output& out) {
   return out.write(fontInfoText(chosen->font, chosen->source));
 }
 
-Outcome perform(const CommandLine& line, int inFd, Output& out) {
+Outcome perform(const CommandLine& line, int inFd, Output& out, int errFd) {
   switch (line.task) {
     case Task::kHelp:
       return out.write(helpText());
@@ -50,16 +72,16 @@ Outcome perform(const CommandLine& line, int inFd, Output& out) {
     case Task::kFontInfo:
       return writeFontInfo(line, out);
     case Task::kBanner:
-      return writeBanners(line, inFd, out);
+      return writeBanners(line, inFd, out, errFd);
   }
   return Done{};
 }
 
 }  // namespace
 
-Outcome run(const CommandLine& line, int inFd, int outFd) {
+Outcome run(const CommandLine& line, int inFd, int outFd, int errFd) {
   Output out(outFd, line.format == OutputFormat::kHtml ? Output::Form::kHtml : Output::Form::kText);
-  Outcome performed = perform(line, inFd, out);
+  Outcome performed = perform(line, inFd, out, errFd);
   if (!performed.ok()) {
     // A page already begun is closed, so that what was shown stays a whole page.
     if (out.started()) [[maybe_unused]]

@@ -7,7 +7,8 @@
 namespace figtext {
 
 // Reads standard input from `inFd` (when the command has no words) and writes
-// to `outFd`. Errors carry the message that figtext prints after "figtext: ".
-Outcome run(const CommandLine& line, int inFd, int outFd);
+// to `outFd`; a notice that is no error (--missing=warn) goes to `errFd`.
+// Errors carry the message that figtext prints after "figtext: ".
+Outcome run(const CommandLine& line, int inFd, int outFd, int errFd);
 
 }  // namespace figtext

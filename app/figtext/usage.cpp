@@ -36,6 +36,18 @@ std::string_view helpText() noexcept {
       "  -N           forget the control files given so far\n"
       "  -D, -E       German letters for [\\]{|}~ on, or off (the default)\n"
       "\n"
+      "Input\n"
+      "  --input=utf8     UTF-8; a byte that is not part of a UTF-8 character is\n"
+      "                   read as FIGlet reads it (Latin-1)\n"
+      "  --input=figlet   as FIGlet 2.2.5 reads it: a byte a character (Latin-1)\n"
+      "  --input=locale   the default: figlet when LC_ALL, LC_CTYPE or LANG names a\n"
+      "                   character set other than UTF-8, utf8 otherwise\n"
+      "                   (-C files apply on top, and one that names a mode, as\n"
+      "                   utf8 does, reads the input as FIGlet would with it)\n"
+      "  --missing=MODE   a character the font has no glyph for: skip (FIGlet's way),\n"
+      "                   warn (the default when standard error is a terminal: skipped\n"
+      "                   and named once), error (status 1, nothing written)\n"
+      "\n"
       "Width and justification\n"
       "  -w COLUMNS   the output's width (default 80)\n"
       "  -t           the terminal's width\n"
@@ -50,6 +62,12 @@ std::string_view helpText() noexcept {
       "  -o           overlapping: universal smushing\n"
       "  -m MODE      the layout as a number: -1 full width, 0 fitting, 1 to 63\n"
       "               smushing by those rules added up, below -1 the font's own\n"
+      "  --vertical=LAYOUT  how lines go together: font (default: full height, or\n"
+      "               the font's own with --interpretation=standard), full-height,\n"
+      "               fitting, smushing (by the font's rules), universal, or 1 to 31\n"
+      "               (smushing by those rules added up)\n"
+      "  --interpretation=figlet|standard  the font's header and rules read as\n"
+      "               FIGlet 2.2.5 reads them (default) or as the FIGfont 2 standard\n"
       "  -L, -R, -X   left to right, right to left, or the font's own direction\n"
       "  -p, -n       paragraph mode on or off: in paragraph mode a line feed is a\n"
       "               blank unless the next line is empty or starts with a blank\n"
@@ -68,7 +86,8 @@ std::string_view helpText() noexcept {
       "  --format FORM    text (default) or html: a page showing the same text\n"
       "\n"
       "Exit status: 0, or 1 after a message on standard error for a bad option, a font\n"
-      "or control file that cannot be read, or a failed write.\n";
+      "or control file that cannot be read, a character without a glyph under\n"
+      "--missing=error, or a failed write.\n";
 }
 
 }  // namespace figtext

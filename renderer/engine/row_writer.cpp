@@ -158,7 +158,11 @@ bool writeRow(std::size_t pad, std::u32string_view row, const RowStyle& style, R
   for (; i < row.size(); ++i) {
     const char32_t c = row[i] == hardblank ? U' ' : row[i];
     if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-      out.push_back(static_cast<char>(static_cast<unsigned char>(c - kRawByteBase)));
+      if (style.fontBytesAsLatin1) {
+        text::appendRune(out, c - kRawByteBase);
+      } else {
+        out.push_back(static_cast<char>(static_cast<unsigned char>(c - kRawByteBase)));
+      }
     } else {
       text::appendRune(out, c);
     }

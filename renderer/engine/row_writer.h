@@ -13,6 +13,7 @@ struct RowStyle {
   char32_t hardblank = U'$';
   bool keepTrailingSpaces = true;
   bool keepBlankRows = true;
+  bool fontBytesAsLatin1 = false;  // a raw byte of the font (kRawByteBase) as Latin-1 in UTF-8
 };
 
 // Where finished rows go: a string each, or one text with a line feed after each.

@@ -111,7 +111,8 @@ struct Engine {
       justification = rightToLeft ? Justification::kRight : Justification::kLeft;
     }
     fullHeight = verticalLayout(f, o).mode == AxisMode::kFullSize;
-    style = RowStyle{f.header.hardblank, o.keepTrailingSpaces, o.keepBlankRows};
+    style =
+        RowStyle{f.header.hardblank, o.keepTrailingSpaces, o.keepBlankRows, o.fontBytesAsLatin1};
     lineLimit = kMaxLineCharacters / line.height();
     if (limited) {
       lineLimit = width - 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "banner/quoting.h"
+#include "utf8.h"
 
 namespace banner {
 
@@ -361,9 +362,20 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
   }
 }
 
-void decodeIso2022(std::string_view input, Iso2022State state, std::u32string& out) {
+// ISO 2022 from `state`; with `utf8First`, a well-formed UTF-8 sequence where a
+// character starts is that character (kUtf8OrIso2022).
+void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First,
+                   std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
     const unsigned char byte = static_cast<unsigned char>(input[i++]);
+    if (utf8First && byte >= 0xC2) {
+      const text::DecodedRune rune = text::decodeRune(input.substr(i - 1));
+      if (rune.length > 1) {
+        pushCharacter(out, state, static_cast<std::int32_t>(rune.rune));
+        i += rune.length - 1;
+        continue;
+      }
+    }
     if (byte == kEscape) {
       i = readEscape(input, i, state, out);
       continue;
@@ -597,7 +609,13 @@ std::optional<Table> compose(const Table& table, const std::vector<detail::Stage
 
 Result<InputDecoder> InputDecoder::build(std::span<const ControlFile> controlFiles,
                                          TranslationPath path) {
+  return build(controlFiles, InputMode::kIso2022, path);
+}
+
+Result<InputDecoder> InputDecoder::build(std::span<const ControlFile> controlFiles,
+                                         InputMode startMode, TranslationPath path) {
   InputDecoder decoder;
+  decoder.mode_ = startMode;
   decoder.path_ = path;
   decoder.iso_ = kDefaultSets;
   Table table;
@@ -654,7 +672,8 @@ std::u32string InputDecoder::decode(std::string_view input) const {
   codes.reserve(input.size());
   switch (mode_) {
     case InputMode::kIso2022:
-      decodeIso2022(input, Iso2022State{iso_}, codes);
+    case InputMode::kUtf8OrIso2022:
+      decodeIso2022(input, Iso2022State{iso_}, mode_ == InputMode::kUtf8OrIso2022, codes);
       break;
     case InputMode::kUtf8:
       decodeUtf8(input, codes);

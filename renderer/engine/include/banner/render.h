@@ -84,6 +84,10 @@ struct RenderOptions {
   bool paragraphMode = false;
   bool keepTrailingSpaces = true;
   bool keepBlankRows = true;
+  // A font's bytes that are not UTF-8 (kRawByteBase) are written as the UTF-8 of
+  // their Latin-1 characters rather than as themselves, so that the rows of a font
+  // drawn in Latin-1 are UTF-8 throughout: for text that is read as UTF-8.
+  bool fontBytesAsLatin1 = false;
 };
 
 // Lays out text as it arrives: each line's banner is handed out as soon as it is
@@ -120,7 +124,8 @@ class BANNER_EXPORT Typesetter {
 };
 
 // The whole text's rows. `utf8Text` is decoded as UTF-8 (an undecodable byte reads
-// as U+FFFD); rows are UTF-8, but for bytes of the font that are not (see kRawByteBase).
+// as U+FFFD); rows are UTF-8, but for bytes of the font that are not (see kRawByteBase
+// and RenderOptions::fontBytesAsLatin1).
 BANNER_EXPORT Result<std::vector<std::string>> render(std::string_view utf8Text,
                                                       const FigFont& font,
                                                       const RenderOptions& options = {});
@@ -135,5 +140,27 @@ BANNER_EXPORT Result<std::string> renderText(std::string_view utf8Text, const Fi
                                              const RenderOptions& options = {});
 BANNER_EXPORT Result<std::string> renderText(std::u32string_view chars, const FigFont& font,
                                              const RenderOptions& options = {});
+
+// The characters a font draws nothing for: it has no glyph for them and no glyph
+// 0 to stand in, so layout leaves them out (as FIGlet 2.2.5 does, saying nothing).
+// Gathered over any number of texts, each character once; held to a few, so that
+// a text of many such characters costs no more.
+//
+//   banner::MissingGlyphs missing;
+//   banner::findMissingGlyphs(U"caf\u00e9 \u65e5", *font, missing);  // missing.characters
+struct MissingGlyphs {
+  static constexpr std::size_t kMostNamed = 16;
+  std::vector<char32_t> characters;  // at most kMostNamed, in the order first met
+  bool more = false;                 // others were missing too, beyond those
+
+  bool empty() const noexcept { return characters.empty(); }
+};
+
+// Adds to `found` the characters of `chars` that layout in `font` draws nothing
+// for. Only characters that layout draws count: a blank (a tab counts as one),
+// U+0000 (drawn by glyph 0) and every code from U+0021 on but U+007F; line feeds
+// and the other control characters, which layout drops whatever the font has, do not.
+BANNER_EXPORT void findMissingGlyphs(std::u32string_view chars, const FigFont& font,
+                                     MissingGlyphs& found);
 
 }  // namespace banner

@@ -31,6 +31,12 @@ enum class InputMode {
   kHz,        // "h": HZ, "~{" to "~}" is text of two-byte characters
   kShiftJis,  // "j": bytes 128-159 and 224-239 start a two-byte character
   kDbcs,      // "b": bytes 128-255 start a two-byte character
+  // No command names it; a decoder starts in it when asked (InputDecoder::build):
+  // well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF) is read as
+  // UTF-8, and every other byte as kIso2022 reads it, shifts and escapes included.
+  // So text of one-byte characters (Latin-1, say) with no such UTF-8 in it
+  // decodes exactly as kIso2022 decodes it, and UTF-8 text as kUtf8 does.
+  kUtf8OrIso2022,
 };
 
 // "t first-last target" (or "t code target", or "code target"): codes from
@@ -134,10 +140,18 @@ class BANNER_EXPORT InputDecoder {
   // TranslationPath::kComposedTable).
   static Result<InputDecoder> build(std::span<const ControlFile> controlFiles,
                                     TranslationPath path = TranslationPath::kComposedTable);
+  // The same, reading the input in `startMode` unless a file names a mode (a
+  // command h, j, b or u, or a g command after them), as the files would read
+  // it from kIso2022: files of translations alone translate what it decodes.
+  static Result<InputDecoder> build(std::span<const ControlFile> controlFiles, InputMode startMode,
+                                    TranslationPath path = TranslationPath::kComposedTable);
 
   // The codes of `input` (see decodeInput), each piece decoded from the start
   // state of the files.
   std::u32string decode(std::string_view input) const;
+
+  // The mode the input is read in: the start mode, or the last that a file names.
+  InputMode mode() const noexcept { return mode_; }
 
   // How many ranges the composed table has (1 when nothing is translated).
   std::size_t composedRanges() const noexcept { return starts_.size(); }
