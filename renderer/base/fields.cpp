@@ -1,6 +1,7 @@
-// White space and the whitespace-separated fields of a header line, and its integers.
+// White space, the whitespace-separated fields of a header line, and integers in text.
 #include "fields.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "utf8.h"
@@ -8,7 +9,7 @@
 namespace banner::text {
 
 bool isSpace(char32_t rune) noexcept {
-  if (rune < 0x80) return rune == ' ' || (rune >= '\t' && rune <= '\r');
+  if (rune < 0x80) return isAsciiSpace(rune);
   switch (rune) {
     case 0x85:
     case 0xA0:
@@ -81,31 +82,51 @@ std::string_view nthField(std::string_view s, std::size_t number) noexcept {
   return found;
 }
 
-std::int64_t parseInt64(std::string_view s) noexcept {
+namespace {
+
+// The value of a digit in any base up to 16, or 16 for a byte that is none.
+unsigned digitValue(char c) noexcept {
+  const auto decimal = static_cast<unsigned>(c - '0');
+  if (decimal < 10) return decimal;
+  // Setting bit 5 folds "A" to "F" onto "a" to "f" and moves no other byte there.
+  const auto letter = static_cast<unsigned>((c | 0x20) - 'a');
+  return letter < 6 ? 10 + letter : 16;
+}
+
+}  // namespace
+
+LeadingInteger readInteger(std::string_view s, IntegerBase base) noexcept {
+  std::size_t i = 0;
   bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return 0;
-  // Accumulate the magnitude as unsigned, which holds one more than INT64_MAX.
-  constexpr std::uint64_t limitPositive = std::numeric_limits<std::int64_t>::max();
-  const std::uint64_t limit = negative ? limitPositive + 1 : limitPositive;
-  std::uint64_t magnitude = 0;
-  bool saturated = false;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return 0;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (saturated || magnitude > (limit - digit) / 10) {
-      saturated = true;
-      continue;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned radix = 10;
+  if (base == IntegerBase::kC && i < s.size() && s[i] == '0') {
+    radix = 8;
+    if (i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') && digitValue(s[i + 2]) < 16) {
+      radix = 16;
+      i += 2;
     }
-    magnitude = magnitude * 10 + digit;
   }
-  if (saturated) magnitude = limit;
-  if (!negative) return static_cast<std::int64_t>(magnitude);
-  return magnitude == limitPositive + 1 ? std::numeric_limits<std::int64_t>::min()
-                                        : -static_cast<std::int64_t>(magnitude);
+  if (i >= s.size() || digitValue(s[i]) >= radix) return {};
+  // The magnitude stops at 2^63, the most either sign can take; past it, it stays there.
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 63;
+  const std::uint64_t mostBeforeDigit = kMost / radix;
+  std::uint64_t magnitude = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned digit = digitValue(s[i]);
+    if (digit >= radix) break;
+    magnitude = magnitude > mostBeforeDigit ? kMost : std::min(kMost, magnitude * radix + digit);
+  }
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (negative) {
+    return {magnitude == kMost ? -kMax - 1 : -static_cast<std::int64_t>(magnitude), i};
+  }
+  return {magnitude >= kMost ? kMax : static_cast<std::int64_t>(magnitude), i};
+}
+
+std::int64_t parseInt64(std::string_view s) noexcept {
+  const LeadingInteger read = readInteger(s, IntegerBase::kDecimal);
+  return read.length == s.size() ? read.value : 0;
 }
 
 }  // namespace banner::text

@@ -2,7 +2,6 @@
 #include "banner/figfont.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "banner/quoting.h"
+#include "fields.h"
 #include "utf8.h"
 
 namespace banner {
@@ -22,10 +22,6 @@ constexpr char32_t kRequiredBeyondAscii[] = {196, 214, 220, 228, 246, 252, 223};
 
 // The end of reading: FIGlet reserves this code, so a tag of -1 stops the glyphs.
 constexpr std::int64_t kReservedCode = -1;
-
-bool isCSpace(char32_t c) noexcept {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r';
-}
 
 // One character of font text: a UTF-8 sequence, or a byte that starts none, kept
 // as itself (see kRawByteBase) so that it is written back unchanged.
@@ -80,40 +76,16 @@ class Lines {
   bool done_ = false;
 };
 
-// A run of ASCII white space, then an integer as C's strtol reads it with base 0
-// (decimal, octal after a leading 0, hexadecimal after 0x or 0X, an optional sign),
-// or with base 10 when `anyBase` is false. Saturates at the int64 range.
-std::optional<std::int64_t> readInteger(std::string_view& s, bool anyBase) noexcept {
-  std::size_t i = 0;
-  while (i < s.size() && isCSpace(static_cast<unsigned char>(s[i]))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  unsigned base = 10;
-  if (anyBase && i < s.size() && s[i] == '0') {
-    base = 8;
-    if (i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      base = 16;
-      i += 2;
-    }
-  }
-  const auto digit = [base](char c) -> int {
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    return d >= 0 && static_cast<unsigned>(d) < base ? d : -1;
-  };
-  if (i >= s.size() || digit(s[i]) < 0) return std::nullopt;
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
-  std::uint64_t magnitude = 0;
-  for (; i < s.size() && digit(s[i]) >= 0; ++i) {
-    magnitude = magnitude * base + static_cast<unsigned>(digit(s[i]));
-    if (magnitude > kLimit) magnitude = kLimit;
-  }
-  s.remove_prefix(i);
-  if (negative) return magnitude == kLimit ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-  return magnitude >= kLimit ? INT64_MAX : static_cast<std::int64_t>(magnitude);
+// A number as FIGlet reads the header's numbers and the code tags: after a run of
+// ASCII white space, in `base`, saturated at the int64 range as strtol saturates.
+// Consumes what it reads; nullopt when no number follows.
+std::optional<std::int64_t> readNumber(std::string_view& s, text::IntegerBase base) noexcept {
+  std::size_t blanks = 0;
+  while (blanks < s.size() && text::isAsciiSpace(static_cast<unsigned char>(s[blanks]))) ++blanks;
+  const text::LeadingInteger number = text::readInteger(s.substr(blanks), base);
+  if (number.length == 0) return std::nullopt;
+  s.remove_prefix(blanks + number.length);
+  return number.value;
 }
 
 int clampToInt(std::int64_t v) noexcept {
@@ -135,7 +107,7 @@ Result<FontHeader> readHeader(std::string_view name, std::optional<std::string_v
   std::int64_t numbers[8] = {};
   std::size_t count = 0;
   while (count < 8) {
-    const std::optional<std::int64_t> n = readInteger(rest, false);
+    const std::optional<std::int64_t> n = readNumber(rest, text::IntegerBase::kDecimal);
     if (!n) break;
     numbers[count++] = *n;
   }
@@ -240,7 +212,7 @@ class GlyphCollector {
   // end, less the endmark, is found (on the bytes).
   void addPlainRow(std::string_view line) {
     std::size_t end = line.size();
-    while (end > 0 && isCSpace(static_cast<unsigned char>(line[end - 1]))) --end;
+    while (end > 0 && text::isAsciiSpace(static_cast<unsigned char>(line[end - 1]))) --end;
     if (end > 0) {
       const char endmark = line[end - 1];
       while (end > 0 && line[end - 1] == endmark) --end;
@@ -271,7 +243,7 @@ class GlyphCollector {
       i += rune.length;
     }
     std::size_t end = count;
-    while (end > 0 && isCSpace(out[end - 1])) --end;
+    while (end > 0 && text::isAsciiSpace(out[end - 1])) --end;
     if (end > 0) {
       const char32_t endmark = out[end - 1];
       while (end > 0 && out[end - 1] == endmark) --end;
@@ -364,7 +336,7 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     std::optional<std::string_view> tag = lines.next();
     if (!tag) break;
     if (tag->size() > kMaxFigFontLineBytes) return overlongLine(name, lines.number());
-    const std::optional<std::int64_t> code = readInteger(*tag, true);
+    const std::optional<std::int64_t> code = readNumber(*tag, text::IntegerBase::kC);
     if (!code || *code == kReservedCode) break;
     Result<bool> read = collector.read(lines, *code);
     if (!read) return std::move(read).error();
