@@ -11,6 +11,7 @@
 
 #include "banner/quoting.h"
 #include "fields.h"
+#include "line_reader.h"
 #include "utf8.h"
 
 namespace banner {
@@ -47,33 +48,28 @@ Error overlongLine(std::string_view name, std::size_t line) {
                      " bytes a font line may have");
 }
 
-// Yields the text's lines without their line feed, counting them from 1.
+// The text's lines, ended as FIGlet 2.2.5 ends them, counted from 1 for messages.
 class Lines {
  public:
-  explicit Lines(std::string_view text) noexcept : rest_(text) {}
+  explicit Lines(std::string_view text) noexcept
+      : reader_(text, LineEnds::kFeedOrReturn, kMaxFigFontLineBytes) {}
 
-  bool atEnd() const noexcept { return done_; }
   std::size_t number() const noexcept { return number_; }
-  std::string_view rest() const noexcept { return rest_; }
+  std::string_view rest() const noexcept { return reader_.rest(); }
+  // Whether the text ended at a line longer than kMaxFigFontLineBytes: the next
+  // line's number is where.
+  bool stoppedAtLongLine() const noexcept { return reader_.stoppedAtLongLine(); }
 
-  // The next line, or nullopt at the end of the text.
+  // The next line, or nullopt at the end of the text or at a line too long.
   std::optional<std::string_view> next() noexcept {
-    if (done_) return std::nullopt;
-    if (rest_.empty()) {
-      done_ = true;
-      return std::nullopt;
-    }
-    const std::size_t feed = rest_.find('\n');
-    std::string_view line = rest_.substr(0, feed);
-    rest_.remove_prefix(feed == std::string_view::npos ? rest_.size() : feed + 1);
-    ++number_;
+    std::optional<std::string_view> line = reader_.next();
+    if (line) ++number_;
     return line;
   }
 
  private:
-  std::string_view rest_;
+  LineReader reader_;
   std::size_t number_ = 0;
-  bool done_ = false;
 };
 
 // A number as FIGlet reads the header's numbers and the code tags: after a run of
@@ -177,11 +173,11 @@ class GlyphCollector {
     for (std::size_t r = 0; r < height_; ++r) {
       const std::optional<std::string_view> line = lines.next();
       if (!line) {
+        if (lines.stoppedAtLongLine()) return overlongLine(name_, lines.number() + 1);
         font_.cells.resize(cellsBefore);
         font_.rowSpans.resize(rowsBefore);
         return false;
       }
-      if (line->size() > kMaxFigFontLineBytes) return overlongLine(name_, lines.number());
       if (!plainText_.empty()) {
         addPlainRow(*line);
       } else {
@@ -291,9 +287,7 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   }
   Lines lines(text);
   const std::optional<std::string_view> first = lines.next();
-  if (first && first->size() > kMaxFigFontLineBytes) {
-    return overlongLine(name, 1);
-  }
+  if (lines.stoppedAtLongLine()) return overlongLine(name, 1);
   Result<FontHeader> header = readHeader(name, first);
   if (!header) return std::move(header).error();
 
@@ -301,10 +295,11 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   font.name = std::string(name);
   font.header = std::move(header).value();
   for (int i = 0; i < font.header.commentLines; ++i) {
-    std::optional<std::string_view> line = lines.next();
-    if (!line) break;
-    if (line->size() > kMaxFigFontLineBytes) return overlongLine(name, lines.number());
-    if (line->ends_with('\r')) line->remove_suffix(1);
+    const std::optional<std::string_view> line = lines.next();
+    if (!line) {
+      if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
+      break;
+    }
     font.comments.emplace_back(*line);
   }
 
@@ -334,8 +329,10 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   }
   while (more) {
     std::optional<std::string_view> tag = lines.next();
-    if (!tag) break;
-    if (tag->size() > kMaxFigFontLineBytes) return overlongLine(name, lines.number());
+    if (!tag) {
+      if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
+      break;
+    }
     const std::optional<std::int64_t> code = readNumber(*tag, text::IntegerBase::kC);
     if (!code || *code == kReservedCode) break;
     Result<bool> read = collector.read(lines, *code);
