@@ -2,6 +2,7 @@
 #include "fields.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "utf8.h"
@@ -84,44 +85,60 @@ std::string_view nthField(std::string_view s, std::size_t number) noexcept {
 
 namespace {
 
-// The value of a digit in any base up to 16, or 16 for a byte that is none.
-unsigned digitValue(char c) noexcept {
-  const auto decimal = static_cast<unsigned>(c - '0');
-  if (decimal < 10) return decimal;
-  // Setting bit 5 folds "A" to "F" onto "a" to "f" and moves no other byte there.
-  const auto letter = static_cast<unsigned>((c | 0x20) - 'a');
-  return letter < 6 ? 10 + letter : 16;
-}
+// The value of each byte as a digit in any base up to 16, or 16 for a byte that is none.
+constexpr std::array<unsigned char, 256> kDigitValues = [] {
+  std::array<unsigned char, 256> values{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (byte >= '0' && byte <= '9') {
+      values[byte] = static_cast<unsigned char>(byte - '0');
+    } else if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f') {
+      values[byte] = static_cast<unsigned char>((byte | 0x20) - 'a' + 10);
+    } else {
+      values[byte] = 16;
+    }
+  }
+  return values;
+}();
+
+unsigned digitValue(char c) noexcept { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 LeadingInteger readInteger(std::string_view s, IntegerBase base) noexcept {
-  std::size_t i = 0;
+  const char* p = s.data();
+  const char* const end = p + s.size();
   bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   unsigned radix = 10;
-  if (base == IntegerBase::kC && i < s.size() && s[i] == '0') {
+  if (base == IntegerBase::kC && p != end && *p == '0') {
     radix = 8;
-    if (i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') && digitValue(s[i + 2]) < 16) {
+    // Setting bit 5 folds "X" onto "x" and moves no other byte there.
+    if (end - p > 2 && (p[1] | 0x20) == 'x' && digitValue(p[2]) < 16) {
       radix = 16;
-      i += 2;
+      p += 2;
     }
   }
-  if (i >= s.size() || digitValue(s[i]) >= radix) return {};
-  // The magnitude stops at 2^63, the most either sign can take; past it, it stays there.
+  // The magnitude stops at 2^63, the most either sign can take: once past
+  // 2^63 / radix, it can only pass 2^63, where it stays.
   constexpr std::uint64_t kMost = std::uint64_t{1} << 63;
   const std::uint64_t mostBeforeDigit = kMost / radix;
+  const char* const digits = p;
   std::uint64_t magnitude = 0;
-  for (; i < s.size(); ++i) {
-    const unsigned digit = digitValue(s[i]);
+  bool saturated = false;
+  for (; p != end; ++p) {
+    const unsigned digit = digitValue(*p);
     if (digit >= radix) break;
-    magnitude = magnitude > mostBeforeDigit ? kMost : std::min(kMost, magnitude * radix + digit);
+    saturated = saturated || magnitude > mostBeforeDigit;
+    magnitude = magnitude * radix + digit;
   }
+  if (p == digits) return {};
+  if (saturated || magnitude > kMost) magnitude = kMost;
+  const auto length = static_cast<std::size_t>(p - s.data());
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   if (negative) {
-    return {magnitude == kMost ? -kMax - 1 : -static_cast<std::int64_t>(magnitude), i};
+    return {magnitude == kMost ? -kMax - 1 : -static_cast<std::int64_t>(magnitude), length};
   }
-  return {magnitude >= kMost ? kMax : static_cast<std::int64_t>(magnitude), i};
+  return {magnitude >= kMost ? kMax : static_cast<std::int64_t>(magnitude), length};
 }
 
 std::int64_t parseInt64(std::string_view s) noexcept {
