@@ -54,6 +54,10 @@ class LineReader {
   // Whether reading stopped at a line longer than the reader takes.
   bool stoppedAtLongLine() const noexcept { return stoppedAtLongLine_; }
 
+  // Whether a carriage return ends lines: kFeedOrReturn, and the text has one.
+  // Otherwise every line ends at a line feed (or the text's end).
+  bool returnsEndLines() const noexcept { return returnsEndLines_; }
+
   // At most how many lines are left: one more than the line ends ahead.
   std::size_t remainingLinesBound() const noexcept {
     const char* bytes = data_.data() + next_;
