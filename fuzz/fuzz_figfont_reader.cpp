@@ -1,13 +1,16 @@
-// Fuzz target: the engine's font reader on arbitrary bytes, then layout with the font it read.
+// Fuzz target: the engine's font reader on arbitrary bytes, both ways, then layout with the font
+// it read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "banner/figfont.h"
 #include "banner/render.h"
+#include "figfont_reader.h"
 
 namespace {
 
@@ -39,6 +42,29 @@ void checkFont(const banner::FigFont& font) {
       require(font.asciiCells[i] == font.cells[i]);
     }
   }
+}
+
+// The reader's fast way through plain text reads as its line-by-line way does.
+void requireSameReading(std::string_view bytes, const banner::Result<banner::FigFont>& fast) {
+  const banner::Result<banner::FigFont> plain =
+      banner::detail::readFigFontText("fuzz", bytes, {}, banner::detail::RowScan::kPlain);
+  require(fast.ok() == plain.ok());
+  if (!fast.ok()) {
+    require(fast.error().message == plain.error().message);
+    return;
+  }
+  require(fast->comments == plain->comments && fast->cells == plain->cells &&
+          fast->asciiCells == plain->asciiCells && fast->latin1Index == plain->latin1Index);
+  require(fast->glyphs.size() == plain->glyphs.size());
+  for (std::size_t i = 0; i < fast->glyphs.size(); ++i) {
+    require(fast->glyphs[i].code == plain->glyphs[i].code &&
+            fast->glyphs[i].firstRow == plain->glyphs[i].firstRow &&
+            fast->glyphs[i].width == plain->glyphs[i].width);
+  }
+  require(fast->rowSpans.size() == plain->rowSpans.size());
+  require(fast->rowSpans.empty() ||
+          std::memcmp(fast->rowSpans.data(), plain->rowSpans.data(),
+                      fast->rowSpans.size() * sizeof(banner::FigFont::RowSpan)) == 0);
 }
 
 // renderText gives render's rows, each ended by a line feed.
@@ -73,6 +99,7 @@ void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptio
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const banner::Result<banner::FigFont> font = banner::readFigFont("fuzz", bytes);
+  requireSameReading(bytes, font);
   if (!font) {
     require(!font.error().message.empty());
     return 0;

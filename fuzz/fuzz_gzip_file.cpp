@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kLimit = std::size_t{1} << 20;
   std::string text;
   const banner::ReadFailure failed =
-      banner::gzip::inflateStream(std::span(data, size), kLimit, text);
+      banner::gzip::inflate(std::span(data, size), banner::gzip::Members::kAny, kLimit, text);
   if (failed.reason.empty() && text.size() > kLimit) std::abort();
   if (!failed.reason.empty() && failed.kind != banner::ErrorKind::kDamagedImage &&
       failed.kind != banner::ErrorKind::kTooLarge) {

@@ -46,6 +46,35 @@ TEST(FigFontReader, ReadsEveryHeaderField) {
   EXPECT_EQ(font.comments, (std::vector<std::string>{"first", "second"}));
 }
 
+// Every glyph's rows, in code order.
+std::vector<std::u32string> allRows(const FigFont& font) {
+  std::vector<std::u32string> rows;
+  for (const Glyph& glyph : font.glyphs) {
+    for (int r = 0; r < font.header.height; ++r) {
+      rows.emplace_back(font.row(glyph, static_cast<std::size_t>(r)));
+    }
+  }
+  return rows;
+}
+
+// As in FIGlet 2.2.5, a line ends at a line feed, a carriage return and line feed, or a
+// lone carriage return.
+TEST(FigFontReader, LinesEndAtFeedsReturnsOrBoth) {
+  const std::string feeds = engineFont("flf2a$ 2 1 9 0 1\nthe comment", 2, {{U'!', {" a ", "b  "}}},
+                                       {{"0x100", {"c", "d"}}});
+  const FigFont expected = readFigFont("feeds", feeds).value();
+  for (const std::string_view lineEnd : {"\r", "\r\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(lineEnd)));
+    std::string text;
+    for (const char c : feeds) text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+    const FigFont font = readFigFont("other", text).value();
+    EXPECT_EQ(font.comments, std::vector<std::string>{"the comment"});
+    EXPECT_EQ(font.codes(), expected.codes());
+    EXPECT_EQ(allRows(font), allRows(expected));
+    EXPECT_EQ(rowsOf(font, U'!'), (std::vector<std::u32string>{U" a ", U"b  "}));
+  }
+}
+
 TEST(FigFontReader, OptionalFieldsAreAbsentWhenTheHeaderStops) {
   const FigFont font = readEngineFont("flf2a$ 1 1 4 0 0", 1, {});
   EXPECT_FALSE(font.header.printDirection);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "banner/font.h"
 #include "banner/font_library.h"
 #include "banner/quoting.h"
@@ -156,6 +157,72 @@ TEST_P(AgainstFiglet, EveryFontAndPhrase) {
 }
 
 std::string modeName(const ::testing::TestParamInfo<Mode>& mode) { return mode.param.name; }
+
+// `text` with every line feed made `lineEnd`.
+std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
+  std::string changed;
+  for (const char c : text) {
+    if (c == '\n') {
+      changed += lineEnd;
+    } else {
+      changed += c;
+    }
+  }
+  return changed;
+}
+
+// The font text as FIGlet and the engine read it from a file: lines ended in
+// every way FIGlet knows, and code tags past the int64 range, whose glyphs
+// replace none (FIGlet's strtol saturates).
+TEST(FontTextAgainstFiglet, LineEndsAndCodeTagsPastTheInt64Range) {
+  const std::string peer = FIGLET_PEER_PATH;
+  if (peer.empty() || !std::filesystem::exists(peer)) {
+    GTEST_SKIP() << "FIGlet 2.2.5's program is not at hand";
+  }
+  const std::string standard =
+      readFile(std::filesystem::path(BANNER_FONT_BUILD_DIR) / "standard.flf");
+  // Lines ended in turn by a line feed, a carriage return and both.
+  std::string mixed;
+  std::size_t lineNumber = 0;
+  for (const char c : standard) {
+    if (c != '\n') {
+      mixed += c;
+      continue;
+    }
+    const char* const ends[] = {"\n", "\r", "\r\n"};
+    mixed += ends[lineNumber++ % 3];
+  }
+  const std::string tagged = [&] {
+    std::string text = standard;
+    for (const char* tag :
+         {"18446744073709551681", "0x10000000000000041", "-18446744073709551551"}) {
+      text += std::string(tag) + "\n";
+      for (int r = 0; r < 6; ++r) text += r < 5 ? "Wrapped@\n" : "Wrapped@@\n";
+    }
+    return text;
+  }();
+  const std::pair<std::string, std::string> fonts[] = {
+      {"returns", withLineEnds(standard, "\r")},
+      {"returns_and_feeds", withLineEnds(standard, "\r\n")},
+      {"mixed", mixed},
+      {"tagged", tagged},
+  };
+  const testing::TemporaryFolder folder;
+  for (const auto& [name, text] : fonts) {
+    SCOPED_TRACE(name);
+    folder.write(name + ".flf", text);
+    const Result<FigFont> font = readFigFont(name, text);
+    ASSERT_TRUE(font.ok()) << font.error().message;
+    for (const char* phrase : {"Hello World", "ABC"}) {
+      const testing::RunResult figlet =
+          testing::run({{peer, "-d", folder.path().string(), "-f", name, phrase}});
+      ASSERT_EQ(figlet.exitCode, 0) << figlet.err;
+      const Result<std::string> engine = renderText(phrase, *font);
+      ASSERT_TRUE(engine.ok()) << engine.error().message;
+      EXPECT_EQ(*engine, figlet.out) << phrase;
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Modes, AgainstFiglet, ::testing::ValuesIn(modes()), modeName);
 

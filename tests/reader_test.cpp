@@ -1,6 +1,8 @@
 // The line reader, the header field readers and the glyph-end test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,8 @@
 namespace banner {
 namespace {
 
-std::vector<std::string> readAll(std::string_view data) {
-  LineReader reader(data);
+std::vector<std::string> readAll(std::string_view data, LineEnds ends = LineEnds::kFeed) {
+  LineReader reader(data, ends);
   std::vector<std::string> lines;
   while (const auto line = reader.next()) lines.emplace_back(*line);
   return lines;
@@ -37,6 +39,47 @@ TEST(LineReader, StopsSilentlyAtALineThatDoesNotFitItsBuffer) {
   EXPECT_EQ(readAll("a\n" + tooLong), std::vector<std::string>{"a"});
   // The carriage return counts: it is in the buffer until the line feed is found.
   EXPECT_EQ(readAll("a\n" + longest + "\r\nb\n"), std::vector<std::string>{"a"});
+}
+
+TEST(LineReader, EndsLinesAsFigletDoesWhenAskedTo) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string_view text;
+    Lines lines;
+  } cases[] = {
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r", {""}},
+      {"\r\r", {"", ""}},
+      {"a\nb\n", {"a", "b"}},  // without a carriage return, as the store's rule
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(readAll(c.text, LineEnds::kFeedOrReturn), c.lines);
+    const std::size_t ends = static_cast<std::size_t>(
+        std::count_if(c.text.begin(), c.text.end(), [](char b) { return b == '\n' || b == '\r'; }));
+    EXPECT_EQ(LineReader(c.text, LineEnds::kFeedOrReturn).remainingLinesBound(), ends + 1);
+  }
+}
+
+TEST(LineReader, TellsWhereItStoppedAndWhatIsLeft) {
+  for (const LineEnds ends : {LineEnds::kFeed, LineEnds::kFeedOrReturn}) {
+    SCOPED_TRACE(static_cast<int>(ends));
+    LineReader reader("ab\ncdef\r\ngh\n", ends, 3);
+    EXPECT_EQ(reader.next(), "ab");
+    EXPECT_EQ(reader.rest(), "cdef\r\ngh\n");
+    EXPECT_FALSE(reader.stoppedAtLongLine());
+    EXPECT_EQ(reader.next(), std::nullopt);  // four bytes, with its carriage return five
+    EXPECT_TRUE(reader.stoppedAtLongLine());
+    EXPECT_EQ(reader.rest(), "");
+    LineReader fits("abc\r\nx", ends, 4);
+    EXPECT_EQ(fits.next(), "abc");
+    EXPECT_EQ(fits.next(), "x");
+    EXPECT_FALSE(fits.stoppedAtLongLine());
+  }
 }
 
 struct HeaderCase {

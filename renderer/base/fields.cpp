@@ -1,6 +1,8 @@
-// White space and the whitespace-separated fields of a header line, and its integers.
+// White space, the whitespace-separated fields of a header line, and integers in text.
 #include "fields.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 #include "utf8.h"
@@ -8,7 +10,7 @@
 namespace banner::text {
 
 bool isSpace(char32_t rune) noexcept {
-  if (rune < 0x80) return rune == ' ' || (rune >= '\t' && rune <= '\r');
+  if (rune < 0x80) return isAsciiSpace(rune);
   switch (rune) {
     case 0x85:
     case 0xA0:
@@ -81,31 +83,67 @@ std::string_view nthField(std::string_view s, std::size_t number) noexcept {
   return found;
 }
 
-std::int64_t parseInt64(std::string_view s) noexcept {
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
+namespace {
+
+// The value of each byte as a digit in any base up to 16, or 16 for a byte that is none.
+constexpr std::array<unsigned char, 256> kDigitValues = [] {
+  std::array<unsigned char, 256> values{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (byte >= '0' && byte <= '9') {
+      values[byte] = static_cast<unsigned char>(byte - '0');
+    } else if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f') {
+      values[byte] = static_cast<unsigned char>((byte | 0x20) - 'a' + 10);
+    } else {
+      values[byte] = 16;
+    }
   }
-  if (s.empty()) return 0;
-  // Accumulate the magnitude as unsigned, which holds one more than INT64_MAX.
-  constexpr std::uint64_t limitPositive = std::numeric_limits<std::int64_t>::max();
-  const std::uint64_t limit = negative ? limitPositive + 1 : limitPositive;
+  return values;
+}();
+
+unsigned digitValue(char c) noexcept { return kDigitValues[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+LeadingInteger readInteger(std::string_view s, IntegerBase base) noexcept {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  unsigned radix = 10;
+  if (base == IntegerBase::kC && p != end && *p == '0') {
+    radix = 8;
+    // Setting bit 5 folds "X" onto "x" and moves no other byte there.
+    if (end - p > 2 && (p[1] | 0x20) == 'x' && digitValue(p[2]) < 16) {
+      radix = 16;
+      p += 2;
+    }
+  }
+  // The magnitude stops at 2^63, the most either sign can take: once past
+  // 2^63 / radix, it can only pass 2^63, where it stays.
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 63;
+  const std::uint64_t mostBeforeDigit = kMost / radix;
+  const char* const digits = p;
   std::uint64_t magnitude = 0;
   bool saturated = false;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return 0;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (saturated || magnitude > (limit - digit) / 10) {
-      saturated = true;
-      continue;
-    }
-    magnitude = magnitude * 10 + digit;
+  for (; p != end; ++p) {
+    const unsigned digit = digitValue(*p);
+    if (digit >= radix) break;
+    saturated = saturated || magnitude > mostBeforeDigit;
+    magnitude = magnitude * radix + digit;
   }
-  if (saturated) magnitude = limit;
-  if (!negative) return static_cast<std::int64_t>(magnitude);
-  return magnitude == limitPositive + 1 ? std::numeric_limits<std::int64_t>::min()
-                                        : -static_cast<std::int64_t>(magnitude);
+  if (p == digits) return {};
+  if (saturated || magnitude > kMost) magnitude = kMost;
+  const auto length = static_cast<std::size_t>(p - s.data());
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (negative) {
+    return {magnitude == kMost ? -kMax - 1 : -static_cast<std::int64_t>(magnitude), length};
+  }
+  return {magnitude >= kMost ? kMax : static_cast<std::int64_t>(magnitude), length};
+}
+
+std::int64_t parseInt64(std::string_view s) noexcept {
+  const LeadingInteger read = readInteger(s, IntegerBase::kDecimal);
+  return read.length == s.size() ? read.value : 0;
 }
 
 }  // namespace banner::text

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "banner/figfont.h"
+#include "row_finish.h"
 #include "utf8.h"
 
 namespace banner {
@@ -16,11 +17,7 @@ namespace {
 template <typename Cell>
 bool trimRow(std::size_t& pad, std::basic_string_view<Cell>& row, const RowStyle& style) {
   if (style.keepTrailingSpaces && style.keepBlankRows) return true;
-  const char32_t hardblank = style.hardblank;
-  std::size_t end = row.size();
-  while (end > 0 && (row[end - 1] == U' ' || static_cast<char32_t>(row[end - 1]) == hardblank)) {
-    --end;
-  }
+  const std::size_t end = lengthWithoutTrailingBlanks(row, style.hardblank);
   if (end == 0 && !style.keepBlankRows) return false;
   if (!style.keepTrailingSpaces) {
     row = row.substr(0, end);
@@ -43,34 +40,6 @@ std::string& rowTarget(RowSink sink, std::size_t& start) {
 // Ends a row written to the text.
 void endRow(RowSink sink) {
   if (sink.text) sink.text->push_back('\n');
-}
-
-// Copies a row of `size` bytes, each hardblank a blank: 16 bytes at a time in
-// GCC's and Clang's vectors (SSE2 on x86-64, NEON on ARM), the last 16 ending at
-// the row's end, so that nothing is written past it; a row shorter than that, a
-// byte at a time. `to` may be `from`: turning a blank again leaves it a blank.
-void copyTurningHardblanks(char* to, const unsigned char* from, std::size_t size,
-                           unsigned char hardblank) noexcept {
-  using Chunk = std::int8_t __attribute__((vector_size(16)));
-  constexpr std::size_t kChunk = sizeof(Chunk);
-  if (size < kChunk) {
-    for (std::size_t i = 0; i < size; ++i) {
-      to[i] = static_cast<char>(from[i] == hardblank ? ' ' : from[i]);
-    }
-    return;
-  }
-  Chunk hard;
-  std::memset(&hard, hardblank, sizeof hard);
-  Chunk flip;  // hardblank ^ flip is a blank
-  std::memset(&flip, hardblank ^ ' ', sizeof flip);
-  const auto copyChunk = [&](std::size_t at) noexcept {
-    Chunk c;
-    std::memcpy(&c, from + at, kChunk);
-    c ^= (c == hard) & flip;  // a comparison's lanes are all ones where it holds
-    std::memcpy(to + at, &c, kChunk);
-  };
-  for (std::size_t at = 0; at + kChunk < size; at += kChunk) copyChunk(at);
-  copyChunk(size - kChunk);
 }
 
 // The byte an ASCII row's hardblanks are: no byte of such a row is a hardblank

@@ -49,7 +49,7 @@ Result<std::string> unwrap(std::string_view name, std::span<const unsigned char>
                            const ReadLimits& limits) {
   std::string text;
   if (bytes.size() >= 2 && bytes[0] == gzip::kMagic0 && bytes[1] == gzip::kMagic1) {
-    const ReadFailure failed = gzip::inflateStream(bytes, limits.maxTextBytes, text);
+    const ReadFailure failed = gzip::inflate(bytes, gzip::Members::kAny, limits.maxTextBytes, text);
     if (!failed.reason.empty()) return failure(failed.kind, name, failed.reason);
     return text;
   }

@@ -1,4 +1,4 @@
-// gzip members: header checks shared with the store, and inflation bounded by a size limit.
+// gzip members: header checks, and inflation bounded by a size limit, for the store and for files.
 #include "gzip_stream.h"
 
 #include <libdeflate.h>
@@ -63,16 +63,14 @@ Header readHeader(std::span<const unsigned char> data) noexcept {
   return {offset, {}};
 }
 
-ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
-                          std::string& out) {
+ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                    std::string& out) {
   out.clear();
-  const deflate::Decompressor decompressor = deflate::newDecompressor();
-  if (decompressor == nullptr) {
-    return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
-  }
+  const bool oneMember = members == Members::kOneSizedByItsLength;
   // The length field at the very end belongs to the last member: for the
   // usual single member it is the exact size, so one buffer is enough.
   const std::uint32_t lastStated = data.size() >= 4 ? readLittleEndian32(data.last(4)) : 0;
+  deflate::Decompressor decompressor;
   std::size_t offset = 0;
   for (std::size_t member = 1; offset < data.size() || member == 1; ++member) {
     const std::span<const unsigned char> rest = data.subspan(offset);
@@ -87,23 +85,51 @@ ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBy
     const std::size_t start = out.size();
     const std::size_t room = maxBytes - start;
     // No buffer beyond what the data could hold, nor beyond the limit.
-    const std::size_t ceiling = static_cast<std::size_t>(
+    std::size_t ceiling = static_cast<std::size_t>(
         std::min<std::uint64_t>(room, body.size() * deflate::kMaxDeflateRatio));
     std::size_t capacity =
         std::min<std::size_t>(ceiling, std::max<std::size_t>(lastStated, kSmallestBuffer));
+    // A single member's deflate data stops short of its trailer.
+    std::span<const unsigned char> deflated = body;
+    if (oneMember) {
+      if (body.size() < kTrailerSize) return {ErrorKind::kDamagedImage, "truncated gzip member"};
+      deflated = body.first(body.size() - kTrailerSize);
+      if (lastStated > deflated.size() * deflate::kMaxDeflateRatio) {
+        return {ErrorKind::kDamagedImage, "gzip length field is larger than the data can hold"};
+      }
+      if (lastStated > maxBytes) {
+        return {ErrorKind::kTooLarge, "gzip length field states more than a font's text may have"};
+      }
+      ceiling = capacity = lastStated;
+    }
+    // The buffer comes first: the decompressor, freed on return, then leaves
+    // already-touched memory at the top of the heap for what is read from the text.
+    out.reserve(start + capacity);
+    if (decompressor == nullptr) {
+      decompressor = deflate::newDecompressor();
+      if (decompressor == nullptr) {
+        return {ErrorKind::kOutOfMemory, "out of memory for the decompressor"};
+      }
+    }
     std::size_t consumed = 0;
     std::size_t produced = 0;
     for (;;) {
       libdeflate_result result = LIBDEFLATE_BAD_DATA;
-      // A failed try keeps no room: the next starts the member again in a larger one.
+      // Inflated straight into the string; a failed try keeps no room, and the
+      // next starts the member again in a larger one.
       fillString(out, start + capacity, [&](char* buffer, std::size_t) {
-        result = libdeflate_deflate_decompress_ex(decompressor.get(), body.data(), body.size(),
-                                                  buffer + start, capacity, &consumed, &produced);
+        result =
+            libdeflate_deflate_decompress_ex(decompressor.get(), deflated.data(), deflated.size(),
+                                             buffer + start, capacity, &consumed, &produced);
         return start + (result == LIBDEFLATE_SUCCESS ? produced : 0);
       });
       if (result == LIBDEFLATE_SUCCESS) break;
       if (result != LIBDEFLATE_INSUFFICIENT_SPACE) {
         return {ErrorKind::kDamagedImage, "corrupt or truncated deflate data"};
+      }
+      if (oneMember) {
+        return {ErrorKind::kDamagedImage,
+                "gzip member decompresses to more than its length field states"};
       }
       if (capacity >= room) {
         return {ErrorKind::kTooLarge,
@@ -115,6 +141,9 @@ ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBy
       capacity = std::min(ceiling, capacity * kGrowthFactor);
     }
     const std::span<const unsigned char> trailer = body.subspan(consumed);
+    if (oneMember && trailer.size() > kTrailerSize) {
+      return {ErrorKind::kDamagedImage, "unexpected data after the gzip member"};
+    }
     if (trailer.size() < kTrailerSize) return {ErrorKind::kDamagedImage, "truncated gzip member"};
     if (libdeflate_crc32(0, out.data() + start, produced) != readLittleEndian32(trailer)) {
       return {ErrorKind::kDamagedImage, "gzip CRC-32 mismatch"};

@@ -27,12 +27,20 @@ Header readHeader(std::span<const unsigned char> data) noexcept;
 // Bytes 0 to 3 of `bytes` as a little-endian number.
 std::uint32_t readLittleEndian32(std::span<const unsigned char> bytes) noexcept;
 
-// Inflates `data`, one gzip member or several one after the other (what
-// `gzip -c a b` writes and zlib's gzread reads), into `out`, checking every
-// member's CRC-32 and length. At most `maxBytes` come out: a member is never
-// given a buffer larger than that, and one that would fill it is refused
-// without being inflated further.
-ReadFailure inflateStream(std::span<const unsigned char> data, std::size_t maxBytes,
-                          std::string& out);
+// Which gzip data is taken, and what sizes the buffer it inflates into.
+enum class Members {
+  // One member, which ends the data, in a buffer of the size its length field
+  // states (checked against the data's size and the limit first): the store's images.
+  kOneSizedByItsLength,
+  // One member or several one after the other (what `gzip -c a b` writes and
+  // zlib's gzread reads), in a buffer that grows from the last length field: files.
+  kAny,
+};
+
+// Inflates `data` into `out`, checking every member's CRC-32 and length. At most
+// `maxBytes` come out: a member is never given a buffer larger than that, and one
+// that would fill it is refused without being inflated further.
+ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                    std::string& out);
 
 }  // namespace banner::gzip

@@ -1,6 +1,7 @@
-// Splits an in-memory font file into lines, within a fixed per-line limit.
+// Splits in-memory font text into lines: where lines end, and how long one may be.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,9 +13,17 @@
 
 namespace banner {
 
-// Yields the lines of a buffer without their line feed (or carriage return and
-// line feed). A line that would not fit the reader's 65536-byte buffer
-// together with its line end stops the reading for good, silently.
+// Where a line ends. Every reader of font text splits it here, and only the rule differs:
+// the store's reader ends lines at line feeds and drops a carriage return right before one;
+// FIGlet 2.2.5 ends a line at a line feed, a carriage return and line feed, or a lone
+// carriage return, and the engine's reader follows it.
+enum class LineEnds { kFeed, kFeedOrReturn };
+
+// Yields the lines of a buffer without their line ends. A line longer than
+// `longest` bytes, counting a carriage return that ends it, stops the reading for
+// good; stoppedAtLongLine() then tells. By default that is the store's rule: a line
+// must fit the reader's 65536-byte buffer together with its line feed, and reading
+// stops there silently.
 //
 // Line feeds are found 64 bytes at a time: font lines are short, and a
 // search call per line would cost more than the line itself.
@@ -22,7 +31,13 @@ class LineReader {
  public:
   static constexpr std::size_t kBufferLimit = 65536;
 
-  explicit LineReader(std::string_view data) noexcept : data_(data), feeds_(feedsAt(0)) {}
+  explicit LineReader(std::string_view data, LineEnds ends = LineEnds::kFeed,
+                      std::size_t longest = kBufferLimit - 1) noexcept
+      : data_(data),
+        longest_(longest),
+        feeds_(feedsAt(0)),
+        returnsEndLines_(ends == LineEnds::kFeedOrReturn &&
+                         data.find('\r') != std::string_view::npos) {}
 
   std::optional<std::string_view> next() noexcept {
     std::optional<std::string_view> line;
@@ -33,10 +48,25 @@ class LineReader {
     return line;
   }
 
-  // At most how many lines are left: one more than the line feeds ahead.
+  // The text after the lines read so far.
+  std::string_view rest() const noexcept { return data_.substr(std::min(next_, data_.size())); }
+
+  // Whether reading stopped at a line longer than the reader takes.
+  bool stoppedAtLongLine() const noexcept { return stoppedAtLongLine_; }
+
+  // Whether a carriage return ends lines: kFeedOrReturn, and the text has one.
+  // Otherwise every line ends at a line feed (or the text's end).
+  bool returnsEndLines() const noexcept { return returnsEndLines_; }
+
+  // At most how many lines are left: one more than the line ends ahead.
   std::size_t remainingLinesBound() const noexcept {
     const char* bytes = data_.data() + next_;
     const std::size_t size = next_ < data_.size() ? data_.size() - next_ : 0;
+    if (returnsEndLines_) {
+      return static_cast<std::size_t>(std::count_if(
+                 bytes, bytes + size, [](char c) { return c == '\n' || c == '\r'; })) +
+             1;
+    }
     std::size_t feeds = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -68,6 +98,10 @@ class LineReader {
   // `visit` stores cannot force it back to memory on every line.
   template <typename Visit>
   void forEach(Visit visit) noexcept(noexcept(visit(std::string_view()))) {
+    if (returnsEndLines_) {
+      forEachEndingAtReturns(visit);
+      return;
+    }
     const char* const data = data_.data();
     const std::size_t size = data_.size();
     std::size_t next = next_;
@@ -85,10 +119,9 @@ class LineReader {
         feeds &= feeds - 1;
       }
       const std::size_t length = lineEnd - next;
-      // With its line feed the line takes length + 1 bytes of the buffer; a
-      // last line without one must still leave the buffer short of full.
-      if (length >= kBufferLimit) {
+      if (length > longest_) {
         next = size;
+        stoppedAtLongLine_ = true;
         break;
       }
       const bool carriageReturn = length != 0 && data[lineEnd - 1] == '\r';
@@ -103,6 +136,31 @@ class LineReader {
 
  private:
   static constexpr std::size_t kBlock = 64;
+
+  // forEach for text with carriage returns that end lines, a byte at a time: such
+  // text is rare (the store holds none), and its speed matters little.
+  template <typename Visit>
+  void forEachEndingAtReturns(Visit& visit) noexcept(noexcept(visit(std::string_view()))) {
+    const char* const data = data_.data();
+    const std::size_t size = data_.size();
+    std::size_t next = next_;
+    bool more = true;
+    while (more && next < size) {
+      std::size_t end = next;
+      while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+      const bool carriageReturn = end < size && data[end] == '\r';
+      if (end - next + (carriageReturn ? 1 : 0) > longest_) {
+        next = size;
+        stoppedAtLongLine_ = true;
+        break;
+      }
+      const std::string_view line(data + next, end - next);
+      const bool returnAndFeed = carriageReturn && end + 1 < size && data[end + 1] == '\n';
+      next = end + (returnAndFeed ? 2 : 1);
+      more = visit(line);
+    }
+    next_ = next;
+  }
 
   // A bit for every line feed among the 64 bytes from `offset` (fewer at the end).
   std::uint64_t feedsAt(std::size_t offset) const noexcept {
@@ -130,9 +188,12 @@ class LineReader {
   }
 
   std::string_view data_;
+  std::size_t longest_;
   std::size_t next_ = 0;   // where the next line starts
   std::size_t block_ = 0;  // the block that `feeds_` describes
   std::uint64_t feeds_;    // line feeds in that block not yet reached
+  bool returnsEndLines_;   // kFeedOrReturn, and the text has a carriage return
+  bool stoppedAtLongLine_ = false;
 };
 
 }  // namespace banner

@@ -1,7 +1,6 @@
 // The figure: binding a phrase to a font, and laying it out into rows.
 #include "banner/figure.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,6 +8,7 @@
 #include "fields.h"
 #include "layout_or_end.h"
 #include "process.h"
+#include "row_finish.h"
 #include "utf8.h"
 
 namespace banner {
@@ -97,15 +97,15 @@ void finishRows(Banner& banner, unsigned char hardblank, std::int64_t baseline) 
   std::size_t rowsKept = 0;
   for (std::size_t r = 0; r < banner.rowEnds.size(); ++r) {
     const std::size_t rowEnd = banner.rowEnds[r];
-    std::replace(text + rowStart, text + rowEnd, static_cast<char>(hardblank), ' ');
+    copyTurningHardblanks(text + rowStart, reinterpret_cast<const unsigned char*>(text + rowStart),
+                          rowEnd - rowStart, hardblank);
     const std::string_view row(text + rowStart, rowEnd - rowStart);
     const std::size_t nextStart = rowEnd + 1;
     if (static_cast<std::int64_t>(r) >= baseline && text::isBlank(row)) {
       rowStart = nextStart;
       continue;
     }
-    const std::size_t lastNonSpace = row.find_last_not_of(' ');
-    const std::size_t length = lastNonSpace == std::string_view::npos ? 0 : lastNonSpace + 1;
+    const std::size_t length = lengthWithoutTrailingBlanks(row, hardblank);
     std::memmove(text + kept, text + rowStart, length);
     kept += length;
     banner.rowEnds[rowsKept++] = kept;

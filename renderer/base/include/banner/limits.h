@@ -7,9 +7,9 @@
 namespace banner {
 
 // The default size limit of one font's or control file's text, after decompression.
-// The largest built-in font has 83,167 bytes and TOIlet's largest font is far
-// smaller, so 8 MiB leaves room for any real font while bounding what a hostile
-// file (or a compressed bomb) can make the reader allocate.
+// The largest built-in font (mnemonic) has 83,167 bytes and TOIlet's largest
+// (bigmono12, unzipped) 1,140,384, so 8 MiB leaves room for any real font while
+// bounding what a hostile file (or a compressed bomb) can make the reader allocate.
 inline constexpr std::size_t kDefaultMaxTextBytes = std::size_t{8} << 20;
 
 // The tallest font read from outside the store. Layout makes `height` rows per

@@ -1,0 +1,30 @@
+// The fast way through plain font text: the text widened 32 bytes at a time, and a row measured
+// in one step, with AVX2 where the processor has it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "glyph_reader.h"
+
+namespace banner::detail {
+
+// Whether this processor takes the fast way (AVX2, BMI1 and BMI2 on x86-64).
+bool hasFastRows() noexcept;
+
+// Copies `text` into `bytes` and, each byte a character, into `cells` (room for
+// `text.size()` each); whether the text is plain ASCII without a NUL byte.
+// Only where hasFastRows().
+bool copyPlainTextFast(std::string_view text, char8_t* bytes, char32_t* cells) noexcept;
+
+// Reads the glyph lines of `text` from `at`, where the font's cells begin, to
+// the end of the glyphs, as the line-by-line reading does: plain ASCII text
+// without a carriage return, so that every line ends at a line feed. A row of
+// up to 31 bytes that ends in an endmark is measured in one step, any other line
+// as that reading measures it. `lineNumber`: the lines before `at`. Returns the
+// number of a line longer than kMaxFigFontLineBytes, where reading stopped, or 0.
+// Only where hasFastRows().
+std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text, std::size_t at,
+                              std::size_t lineNumber);
+
+}  // namespace banner::detail

@@ -1,0 +1,332 @@
+// The engine's reading of flf2a and tlf2a text: header, comments, glyphs, and the glyph index.
+#include "figfont_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "banner/quoting.h"
+#include "fast_rows.h"
+#include "fields.h"
+#include "glyph_reader.h"
+#include "line_reader.h"
+#include "string_fill.h"
+#include "utf8.h"
+
+namespace banner::detail {
+
+namespace {
+
+// One character of font text: a UTF-8 sequence, or a byte that starts none, kept
+// as itself (see kRawByteBase) so that it is written back unchanged.
+text::DecodedRune decodeFontChar(std::string_view s) noexcept {
+  text::DecodedRune rune = text::decodeRune(s);
+  if (rune.rune == text::kReplacementChar && !s.starts_with("\xEF\xBF\xBD")) {
+    rune.rune = kRawByteBase + static_cast<unsigned char>(s.front());
+  }
+  return rune;
+}
+
+Error badFont(std::string_view name, std::size_t line, std::string_view what) {
+  std::string message = "font " + text::quote(name);
+  if (line > 0) message += " line " + std::to_string(line);
+  message += ": ";
+  message += what;
+  return Error{ErrorKind::kBadFont, std::move(message)};
+}
+
+Error overlongLine(std::string_view name, std::size_t line) {
+  return badFont(name, line,
+                 "a line is longer than the " + std::to_string(kMaxFigFontLineBytes) +
+                     " bytes a font line may have");
+}
+
+// The text's lines, ended as FIGlet 2.2.5 ends them, counted from 1 for messages.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) noexcept
+      : reader_(text, LineEnds::kFeedOrReturn, kMaxFigFontLineBytes) {}
+
+  std::size_t number() const noexcept { return number_; }
+  std::string_view rest() const noexcept { return reader_.rest(); }
+  // Whether the text ended at a line longer than kMaxFigFontLineBytes: the next
+  // line's number is where.
+  bool stoppedAtLongLine() const noexcept { return reader_.stoppedAtLongLine(); }
+
+  // Whether a carriage return ends lines (the text has one): otherwise every line
+  // ends at a line feed.
+  bool returnsEndLines() const noexcept { return reader_.returnsEndLines(); }
+  std::size_t remainingLinesBound() const noexcept { return reader_.remainingLinesBound(); }
+
+  // Calls `visit` with each further line until it returns false.
+  template <typename Visit>
+  void forEach(Visit visit) {
+    reader_.forEach([&](std::string_view line) {
+      ++number_;
+      return visit(line);
+    });
+  }
+
+  // The next line, or nullopt at the end of the text or at a line too long.
+  std::optional<std::string_view> next() noexcept {
+    std::optional<std::string_view> line = reader_.next();
+    if (line) ++number_;
+    return line;
+  }
+
+ private:
+  LineReader reader_;
+  std::size_t number_ = 0;
+};
+
+int clampToInt(std::int64_t v) noexcept {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+Result<FontHeader> readHeader(std::string_view name, std::optional<std::string_view> line) {
+  if (!line || line->size() < 6 || (!line->starts_with("flf2") && !line->starts_with("tlf2"))) {
+    return badFont(name, 1, "no header line (\"flf2a\" or \"tlf2a\" and the font's numbers)");
+  }
+  FontHeader header;
+  header.format = line->starts_with("tlf2") ? FontFormat::kTlf2 : FontFormat::kFlf2;
+  // The hardblank is the character right after the five-character signature.
+  std::string_view rest = line->substr(5);
+  const text::DecodedRune rune = decodeFontChar(rest);
+  header.hardblank = rune.rune;
+  rest.remove_prefix(rune.length);
+  header.signature = std::string(line->substr(0, line->size() - rest.size()));
+  std::int64_t numbers[8] = {};
+  std::size_t count = 0;
+  while (count < 8) {
+    const std::optional<std::int64_t> n = readNumber(rest, text::IntegerBase::kDecimal);
+    if (!n) break;
+    numbers[count++] = *n;
+  }
+  if (count < 5) {
+    return badFont(name, 1,
+                   "the header has " + std::to_string(count) +
+                       " of the five numbers it needs (height, baseline, maximum length, old "
+                       "layout, comment lines)");
+  }
+  if (numbers[0] < 1 || numbers[0] > kMaxFigFontHeight) {
+    return badFont(name, 1,
+                   "height " + std::to_string(numbers[0]) + " is outside 1 to " +
+                       std::to_string(kMaxFigFontHeight));
+  }
+  header.height = static_cast<int>(numbers[0]);
+  header.baseline = clampToInt(numbers[1]);
+  header.maxLength = clampToInt(numbers[2]);
+  header.oldLayout = clampToInt(numbers[3]);
+  header.commentLines = clampToInt(numbers[4]);
+  if (count > 5) header.printDirection = clampToInt(numbers[5]);
+  if (count > 6) header.fullLayout = clampToInt(numbers[6]);
+  if (count > 7) header.codetagCount = clampToInt(numbers[7]);
+  return header;
+}
+
+// Whether `text` is plain ASCII without a NUL byte, what nearly every font is:
+// such text needs no decoding. The scan has no early exit, so it runs many bytes
+// per instruction.
+bool isPlainAscii(std::string_view text) noexcept {
+  unsigned char bits = 0;
+  unsigned char lowest = 0xFF;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    bits = static_cast<unsigned char>(bits | byte);
+    lowest = std::min(lowest, byte);
+  }
+  return bits < 0x80 && lowest != 0;
+}
+
+// The font's cells as bytes, when they are all ASCII.
+void keepAsciiCells(FigFont& font) {
+  char32_t bits = 0;
+  for (const char32_t c : font.cells) bits |= c;
+  if (bits >= 0x80) return;
+  font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
+  std::transform(font.cells.begin(), font.cells.end(), font.asciiCells.begin(),
+                 [](char32_t c) { return static_cast<char8_t>(c); });
+}
+
+// A row decoded into the font's cells, less its endmark.
+FigFont::RowSpan decodedRow(std::u32string& cells, std::string_view line) {
+  const std::size_t start = cells.size();
+  // FIGlet keeps rows as C strings: a NUL byte ends the row.
+  line = line.substr(0, line.find('\0'));
+  // At most one character per byte.
+  cells.resize(start + line.size());
+  char32_t* const out = cells.data() + start;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char byte = static_cast<unsigned char>(line[i]);
+    if (byte < 0x80) {
+      out[count++] = byte;
+      ++i;
+      continue;
+    }
+    const text::DecodedRune rune = decodeFontChar(line.substr(i));
+    out[count++] = rune.rune;
+    i += rune.length;
+  }
+  const std::size_t length = lengthBeforeEndmark(out, count);
+  cells.resize(start + length);
+  return spanOf(start, length, [out](std::size_t i) { return out[i]; });
+}
+
+// The font's cells and byte cells for glyph text that is plain ASCII: the text
+// itself, widened for the cells, with the byte cells' padding after it. False
+// (and both left empty) when the text is not plain.
+bool adoptPlainText(FigFont& font, std::string_view glyphText, RowScan scan) {
+  const std::size_t size = glyphText.size();
+  if (scan == RowScan::kFast && hasFastRows()) {
+    bool plain = false;
+    fillString(font.asciiCells, size + FigFont::kAsciiCellsPadding,
+               [&](char8_t* bytes, std::size_t) {
+                 fillString(font.cells, size, [&](char32_t* cells, std::size_t) {
+                   plain = copyPlainTextFast(glyphText, bytes, cells);
+                   return size;
+                 });
+                 std::fill_n(bytes + size, FigFont::kAsciiCellsPadding, u8'\0');
+                 return size + FigFont::kAsciiCellsPadding;
+               });
+    if (!plain) {
+      font.cells.clear();
+      font.asciiCells.clear();
+    }
+    return plain;
+  }
+  if (!isPlainAscii(glyphText)) return false;
+  font.cells = std::u32string(glyphText.begin(), glyphText.end());
+  font.asciiCells.reserve(size + FigFont::kAsciiCellsPadding);
+  font.asciiCells.assign(glyphText.begin(), glyphText.end());
+  font.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
+  return true;
+}
+
+// Orders the glyphs by code, keeping the last one read for each code, and indexes
+// the codes below 256. Those are placed through the index; the others (tags of
+// 256 and more, or negative ones) are sorted only when they came out of order.
+void indexGlyphs(FigFont& font) {
+  const std::vector<Glyph>& read = font.glyphs;
+  std::array<std::int32_t, 256> lastRead;
+  lastRead.fill(-1);
+  // Whether the codes outside 0 to 255 came strictly increasing, and all positive.
+  bool othersInOrder = true;
+  std::int64_t lastOther = 255;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::int64_t code = read[i].code;
+    if (code >= 0 && code < 256) {
+      lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
+      continue;
+    }
+    othersInOrder = othersInOrder && code > lastOther;
+    lastOther = code;
+  }
+  std::vector<Glyph> others;
+  if (!othersInOrder) {
+    for (const Glyph& glyph : read) {
+      if (glyph.code < 0 || glyph.code >= 256) others.push_back(glyph);
+    }
+    const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
+    std::stable_sort(others.begin(), others.end(), byCode);
+    // The last of each run of one code is the one read last.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      if (i + 1 < others.size() && others[i + 1].code == others[i].code) continue;
+      others[kept++] = others[i];
+    }
+    others.resize(kept);
+  }
+  std::vector<Glyph> ordered;
+  ordered.reserve(read.size());
+  const auto firstUnsigned =
+      std::ranges::find_if(others, [](const Glyph& g) { return g.code >= 0; });
+  ordered.insert(ordered.end(), others.begin(), firstUnsigned);
+  font.latin1Index.assign(256, -1);
+  for (std::size_t code = 0; code < 256; ++code) {
+    if (lastRead[code] < 0) continue;
+    font.latin1Index[code] = static_cast<std::int32_t>(ordered.size());
+    ordered.push_back(read[static_cast<std::size_t>(lastRead[code])]);
+  }
+  if (othersInOrder) {
+    for (const Glyph& glyph : read) {
+      if (glyph.code >= 256) ordered.push_back(glyph);
+    }
+  } else {
+    ordered.insert(ordered.end(), firstUnsigned, others.end());
+  }
+  font.glyphs = std::move(ordered);
+}
+
+// Reads the glyph lines after the comments into `font`; an error only for a line
+// that is too long.
+Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view text, Lines& lines,
+                        RowScan scan) {
+  const std::string_view glyphText = lines.rest();
+  const bool plain = adoptPlainText(font, glyphText, scan);
+  if (!plain) {
+    // Rows take at most one character per byte, so the buffer never moves.
+    font.cells.reserve(glyphText.size());
+  }
+  GlyphReader glyphs(font, lines.remainingLinesBound());
+  if (plain && scan == RowScan::kFast && hasFastRows() && !lines.returnsEndLines()) {
+    const auto cellsStart = static_cast<std::size_t>(glyphText.data() - text.data());
+    const std::size_t overlong = readPlainRowsFast(glyphs, text, cellsStart, lines.number());
+    if (overlong != 0) return overlongLine(name, overlong);
+  } else {
+    lines.forEach([&](std::string_view line) {
+      if (glyphs.wantsTag()) return glyphs.takeTag(line);
+      glyphs.takeRow(
+          plain ? plainRowSpan(line, static_cast<std::size_t>(line.data() - glyphText.data()))
+                : decodedRow(font.cells, line));
+      return true;
+    });
+    if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
+  }
+  glyphs.finish(!plain);
+  if (!plain) {
+    // Text beyond ASCII, often only in code tag lines, may still draw in ASCII.
+    keepAsciiCells(font);
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
+                                const ReadLimits& limits, RowScan scan) {
+  // Row offsets are 32 bits, so no raised limit lets text reach 4 GiB.
+  const std::size_t limit = std::min(limits.maxTextBytes, kMaxFigFontTextBytes);
+  if (text.size() > limit) {
+    return Error{ErrorKind::kTooLarge, "font " + text::quote(name) + ": its text has " +
+                                           std::to_string(text.size()) +
+                                           " bytes, over the limit of " + std::to_string(limit)};
+  }
+  Lines lines(text);
+  const std::optional<std::string_view> first = lines.next();
+  if (lines.stoppedAtLongLine()) return overlongLine(name, 1);
+  Result<FontHeader> header = readHeader(name, first);
+  if (!header) return std::move(header).error();
+
+  FigFont font;
+  font.name = std::string(name);
+  font.header = std::move(header).value();
+  for (int i = 0; i < font.header.commentLines; ++i) {
+    const std::optional<std::string_view> line = lines.next();
+    if (!line) {
+      if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
+      break;
+    }
+    font.comments.emplace_back(*line);
+  }
+  Result<bool> glyphs = readGlyphs(font, name, text, lines, scan);
+  if (!glyphs) return std::move(glyphs).error();
+  indexGlyphs(font);
+  return font;
+}
+
+}  // namespace banner::detail

@@ -1,0 +1,157 @@
+// The engine's reader after a font's comments: which line is a row or a code tag, and what a row
+// of plain text spans.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "banner/figfont.h"
+#include "fields.h"
+
+namespace banner::detail {
+
+// The seven characters every font has after "~", in this order.
+inline constexpr char32_t kRequiredBeyondAscii[] = {196, 214, 220, 228, 246, 252, 223};
+
+// The codes of the glyphs every font has, in the order it has them: " " to "~",
+// then the seven after it.
+inline constexpr std::array<char32_t, 102> kRequiredCodes = [] {
+  std::array<char32_t, 102> codes{};
+  std::size_t i = 0;
+  for (char32_t c = U' '; c <= U'~'; ++c) codes[i++] = c;
+  for (const char32_t c : kRequiredBeyondAscii) codes[i++] = c;
+  return codes;
+}();
+
+// The end of reading: FIGlet reserves this code, so a tag of -1 stops the glyphs.
+inline constexpr std::int64_t kReservedCode = -1;
+
+// A number as FIGlet reads the header's numbers and the code tags: after a run of
+// ASCII white space, in `base`, saturated at the int64 range as strtol saturates.
+// Consumes what it reads; nullopt when no number follows.
+inline std::optional<std::int64_t> readNumber(std::string_view& s,
+                                              text::IntegerBase base) noexcept {
+  std::size_t blanks = 0;
+  while (blanks < s.size() && text::isAsciiSpace(static_cast<unsigned char>(s[blanks]))) ++blanks;
+  const text::LeadingInteger number = text::readInteger(s.substr(blanks), base);
+  if (number.length == 0) return std::nullopt;
+  s.remove_prefix(blanks + number.length);
+  return number.value;
+}
+
+// The span of a row whose characters are cells[start, start + length), with its
+// blank ends counted; `at(i)` reads character i of the row.
+template <typename At>
+FigFont::RowSpan spanOf(std::size_t start, std::size_t length, At at) noexcept {
+  std::size_t leading = 0;
+  while (leading < length && at(leading) == U' ') ++leading;
+  // A blank row is all blanks from either end.
+  std::size_t trailing = leading == length ? 0 : length;
+  while (trailing > leading && at(trailing - 1) == U' ') --trailing;
+  return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length),
+          static_cast<std::uint32_t>(leading), static_cast<std::uint32_t>(length - trailing)};
+}
+
+// How long a row is without its endmark: trailing white space goes first, then
+// the last character and every identical one right before it.
+template <typename Cell>
+std::size_t lengthBeforeEndmark(const Cell* row, std::size_t length) noexcept {
+  std::size_t end = length;
+  while (end > 0 && text::isAsciiSpace(static_cast<char32_t>(row[end - 1]))) --end;
+  if (end > 0) {
+    const Cell endmark = row[end - 1];
+    while (end > 0 && row[end - 1] == endmark) --end;
+  }
+  return end;
+}
+
+// A row of plain ASCII text at `offset` in the text the cells were widened from:
+// only its end, less the endmark, is found, on the bytes.
+inline FigFont::RowSpan plainRowSpan(std::string_view line, std::size_t offset) noexcept {
+  const char* const bytes = line.data();
+  const std::size_t length = lengthBeforeEndmark(bytes, line.size());
+  return spanOf(offset, length, [bytes](std::size_t i) { return static_cast<char32_t>(bytes[i]); });
+}
+
+// Takes the lines after the comments one at a time: the required glyphs' rows,
+// then a code tag line before each further glyph, until a tag that is no number
+// or -1. Rows are spans of the font's cells, found by the caller; a glyph is
+// kept when its last row comes.
+class GlyphReader {
+ public:
+  // `lineBound`: at most how many lines are left.
+  GlyphReader(FigFont& font, std::size_t lineBound)
+      : font_(font), height_(static_cast<std::size_t>(font.header.height)) {
+    // Every line is a row or a tag, and a glyph takes one line at least.
+    font_.rowSpans.reserve(lineBound);
+    font_.glyphs.reserve(std::min(lineBound / height_ + 1, lineBound));
+  }
+
+  std::size_t height() const noexcept { return height_; }
+
+  // Whether the next line is a code tag.
+  bool wantsTag() const noexcept { return wantsTag_; }
+
+  // A code tag line: whether a glyph follows it.
+  bool takeTag(std::string_view line) {
+    const std::optional<std::int64_t> code = readNumber(line, text::IntegerBase::kC);
+    if (!code || *code == kReservedCode) return false;
+    code_ = *code;
+    wantsTag_ = false;
+    return true;
+  }
+
+  // The next row of the glyph being read.
+  void takeRow(const FigFont::RowSpan& span) {
+    font_.rowSpans.push_back(span);
+    if (++rowInGlyph_ == height_) endGlyph();
+  }
+
+  // Room for every row the lines left can hold, after the rows of the glyphs
+  // read, for a caller that writes rows itself and calls endGlyph() after a
+  // glyph's last; finish() drops what is beyond the glyphs read.
+  std::span<FigFont::RowSpan> rowRoom() {
+    font_.rowSpans.resize(font_.rowSpans.capacity());
+    return std::span(font_.rowSpans).subspan(rowCount_);
+  }
+
+  // The glyph being read is the `height` rows after those of the glyphs read
+  // before; its width is its first row's length.
+  void endGlyph() {
+    font_.glyphs.push_back(
+        Glyph{code_, static_cast<std::uint32_t>(rowCount_), font_.rowSpans[rowCount_].length});
+    rowCount_ += height_;
+    rowInGlyph_ = 0;
+    cellsBeforeGlyph_ = font_.cells.size();
+    if (required_ < kRequiredCodes.size()) {
+      code_ = kRequiredCodes[required_++];
+    } else {
+      wantsTag_ = true;
+    }
+  }
+
+  // Keeps what was read: a glyph cut short by the end of the text is left out,
+  // with its rows and, where rows were decoded, their cells.
+  void finish(bool decoded) {
+    font_.rowSpans.resize(rowCount_);
+    if (decoded) font_.cells.resize(cellsBeforeGlyph_);
+  }
+
+ private:
+  FigFont& font_;
+  std::size_t height_;
+  std::size_t rowCount_ = 0;  // rows of the glyphs read
+  std::size_t rowInGlyph_ = 0;
+  std::size_t cellsBeforeGlyph_ = 0;
+  std::size_t required_ = 1;  // the next required code; the first is the current one
+  std::int64_t code_ = kRequiredCodes[0];
+  bool wantsTag_ = false;
+};
+
+}  // namespace banner::detail

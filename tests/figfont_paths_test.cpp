@@ -1,0 +1,166 @@
+// The engine's reader's fast way through plain text against its line-by-line way: the same font
+// from every built-in font, every TOIlet font and texts made to reach each turn of the fast way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "banner/figfont.h"
+#include "banner/font_source.h"
+#include "banner/quoting.h"
+#include "banner/store.h"
+#include "engine_fixture.h"
+#include "fast_rows.h"
+#include "figfont_reader.h"
+
+namespace banner {
+namespace {
+
+using detail::RowScan;
+
+// Every part of two readings that layout or a caller can see, compared.
+void expectSameFont(const Result<FigFont>& fast, const Result<FigFont>& plain) {
+  ASSERT_EQ(fast.ok(), plain.ok());
+  if (!fast.ok()) {
+    EXPECT_EQ(fast.error().kind, plain.error().kind);
+    EXPECT_EQ(fast.error().message, plain.error().message);
+    return;
+  }
+  EXPECT_EQ(fast->header.signature, plain->header.signature);
+  EXPECT_EQ(fast->header.height, plain->header.height);
+  EXPECT_EQ(fast->comments, plain->comments);
+  ASSERT_EQ(fast->glyphs.size(), plain->glyphs.size());
+  for (std::size_t i = 0; i < fast->glyphs.size(); ++i) {
+    EXPECT_EQ(fast->glyphs[i].code, plain->glyphs[i].code) << "glyph " << i;
+    EXPECT_EQ(fast->glyphs[i].firstRow, plain->glyphs[i].firstRow) << "glyph " << i;
+    EXPECT_EQ(fast->glyphs[i].width, plain->glyphs[i].width) << "glyph " << i;
+  }
+  ASSERT_EQ(fast->rowSpans.size(), plain->rowSpans.size());
+  for (std::size_t r = 0; r < fast->rowSpans.size(); ++r) {
+    const FigFont::RowSpan a = fast->rowSpans[r];
+    const FigFont::RowSpan b = plain->rowSpans[r];
+    EXPECT_TRUE(a.offset == b.offset && a.length == b.length &&
+                a.leadingBlanks == b.leadingBlanks && a.trailingBlanks == b.trailingBlanks)
+        << "row " << r << ": " << a.offset << " " << a.length << " " << a.leadingBlanks << " "
+        << a.trailingBlanks << " against " << b.offset << " " << b.length << " " << b.leadingBlanks
+        << " " << b.trailingBlanks;
+  }
+  EXPECT_TRUE(fast->cells == plain->cells);
+  EXPECT_TRUE(fast->asciiCells == plain->asciiCells);
+  EXPECT_EQ(fast->latin1Index, plain->latin1Index);
+}
+
+void expectBothWaysAlike(std::string_view name, std::string_view text) {
+  SCOPED_TRACE(name);
+  expectSameFont(detail::readFigFontText(name, text, {}, RowScan::kFast),
+                 detail::readFigFontText(name, text, {}, RowScan::kPlain));
+}
+
+class FastRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!detail::hasFastRows()) GTEST_SKIP() << "this processor takes no fast way (AVX2, BMI)";
+  }
+};
+
+TEST_F(FastRows, EveryBuiltInFontReadsAsLineByLine) {
+  for (const std::string_view name : builtinFontNames()) {
+    const std::filesystem::path file =
+        std::filesystem::path(BANNER_FONT_BUILD_DIR) / (std::string(name) + ".flf");
+    const Result<std::string> text = readFontText(file);
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    expectBothWaysAlike(name, *text);
+  }
+}
+
+TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
+  std::size_t fonts = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(BANNER_TEST_FILES_DIR) / "tlf")) {
+    const Result<std::string> text = readFontText(entry.path());
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    expectBothWaysAlike(entry.path().filename().string(), *text);
+    ++fonts;
+  }
+  EXPECT_GT(fonts, 0u);
+}
+
+// Rows the fast way measures in one step and rows it leaves to the line-by-line
+// way: empty ones, ones ending in white space or a control, ones of 31, 32 and
+// more bytes, rows of only endmarks or blanks, and rows near the text's end.
+TEST_F(FastRows, RowsOfEveryShapeReadAsLineByLine) {
+  const std::vector<std::string> rows = {"",
+                                         "  ",
+                                         "a",
+                                         "@",
+                                         "ab@@@",
+                                         "  a  ",
+                                         " $ ",
+                                         "a\t",
+                                         "a \x01",
+                                         "x@y",
+                                         "aaaa",
+                                         "\x7f\x7f",
+                                         "#",
+                                         "$$",
+                                         std::string(30, 'x'),
+                                         std::string(31, 'x'),
+                                         std::string(32, 'x'),
+                                         std::string(33, ' '),
+                                         " " + std::string(29, 'y') + " ",
+                                         std::string(70, 'z') + "  @@"};
+  for (const int height : {1, 2, 3, 5}) {
+    for (std::size_t shift = 0; shift < rows.size(); ++shift) {
+      testing::Rows glyph;
+      for (int r = 0; r < height; ++r) {
+        glyph.push_back(rows[(shift + static_cast<std::size_t>(r) * 7) % rows.size()]);
+      }
+      std::string text = testing::engineFont(
+          "flf2a$ " + std::to_string(height) + " 1 9 0 1\ncomment", height,
+          {{U'!', glyph}, {U'~', glyph}}, {{"0x100 tag", glyph}, {"-1 the end", glyph}});
+      expectBothWaysAlike("rows " + std::to_string(height) + " " + std::to_string(shift), text);
+      // Endmarks only where the reader finds them, and a text cut inside a glyph.
+      for (const std::size_t cut : {text.size() - 1, text.size() - 5, text.size() / 2}) {
+        expectBothWaysAlike("cut", std::string_view(text).substr(0, cut));
+      }
+    }
+  }
+}
+
+// Lines as they come, without the endmarks the fixture adds: empty ones, ones that
+// end in white space or a control, a lone endmark.
+TEST_F(FastRows, LinesEndingInWhiteSpaceReadAsLineByLine) {
+  const std::vector<std::string> lines = {"",      "  ",    "ab@  ", "ab@\t", "a\x01", "@",
+                                          "@@ \v", "x  @@", " y @ ", "\f",    "zz"};
+  for (const int height : {1, 3}) {
+    std::string text = "flf2a$ " + std::to_string(height) + " 1 9 0 0\n";
+    for (int i = 0; i < 40 * height; ++i) {
+      text += lines[static_cast<std::size_t>(i) % lines.size()] + "\n";
+    }
+    expectBothWaysAlike("lines " + std::to_string(height), text);
+  }
+}
+
+TEST_F(FastRows, TagsLongLinesAndRefusalsReadAsLineByLine) {
+  const std::string longest(kMaxFigFontLineBytes, 'x');
+  const std::string tooLong(kMaxFigFontLineBytes + 1, 'x');
+  const std::vector<std::pair<std::string, testing::Rows>> tags = {
+      {"0x100", {"a"}}, {"  257 blanks first", {"b"}}, {"0400", {"c"}},        {"300", {"d"}},
+      {"-2", {"e"}},    {"300 again", {"f"}},          {"12" + longest, {"g"}}};
+  expectBothWaysAlike("tags", testing::engineFont("flf2a$ 1 1 9 0 0", 1, {}, tags));
+  expectBothWaysAlike("long row", testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {longest}}}));
+  expectBothWaysAlike("too long row",
+                      testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {tooLong}}}));
+  expectBothWaysAlike("too long tag",
+                      testing::engineFont("flf2a$ 2 1 9 0 0", 2, {}, {{tooLong, {"a", "b"}}}));
+  expectBothWaysAlike(
+      "stop", testing::engineFont("flf2a$ 2 1 9 0 0", 2, {}, {{"x not a number", {"a", "b"}}}));
+  expectBothWaysAlike("beyond ASCII",
+                      testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {"\xC3\xA9"}}}));
+  expectBothWaysAlike("carriage returns",
+                      "flf2a$ 1 1 9 0 0\r" + std::string(200, 'q') + "@\rrow@\r");
+}
+
+}  // namespace
+}  // namespace banner
