@@ -37,7 +37,8 @@ std::string utf8Of(char32_t c) {
 void appendCharacter(std::string& text, char32_t c, bool show) {
   if (!isUnicodeScalar(c)) {
     // A control file's code beyond Unicode: its number, negative as control files write it.
-    text += "code " + std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)));
+    text += "code ";
+    text += std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)));
     return;
   }
   char name[16];
@@ -46,7 +47,9 @@ void appendCharacter(std::string& text, char32_t c, bool show) {
   // Never a control character, which the terminal would act on, nor anything
   // else that does not print.
   if ((show || c < 0x80) && banner::text::isPrintable(c)) {
-    text += " " + banner::text::quote(utf8Of(c));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) at " " + string without LTO.
+    text += ' ';
+    text += banner::text::quote(utf8Of(c));
   }
 }
 
