@@ -1,10 +1,8 @@
 // Output rows as text: the hardblank becomes a blank only here, at the very end.
 #include "row_writer.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "banner/figfont.h"
+#include "lanes.h"
 #include "utf8.h"
 
 namespace banner {
@@ -45,32 +43,10 @@ void endRow(RowSink sink) {
   if (sink.text) sink.text->push_back('\n');
 }
 
-// Copies a row of `size` bytes, each hardblank a blank: 16 bytes at a time in
-// GCC's and Clang's vectors (SSE2 on x86-64, NEON on ARM), the last 16 ending at
-// the row's end, so that nothing is written past it; a row shorter than that, a
-// byte at a time. `to` may be `from`: turning a blank again leaves it a blank.
-void copyTurningHardblanks(char* to, const unsigned char* from, std::size_t size,
+// Copies a row of `size` bytes, each hardblank a blank. `to` may be `from`.
+void copyTurningHardblanks(char* to, const char* from, std::size_t size,
                            unsigned char hardblank) noexcept {
-  using Chunk = std::int8_t __attribute__((vector_size(16)));
-  constexpr std::size_t kChunk = sizeof(Chunk);
-  if (size < kChunk) {
-    for (std::size_t i = 0; i < size; ++i) {
-      to[i] = static_cast<char>(from[i] == hardblank ? ' ' : from[i]);
-    }
-    return;
-  }
-  Chunk hard;
-  std::memset(&hard, hardblank, sizeof hard);
-  Chunk flip;  // hardblank ^ flip is a blank
-  std::memset(&flip, hardblank ^ ' ', sizeof flip);
-  const auto copyChunk = [&](std::size_t at) noexcept {
-    Chunk c;
-    std::memcpy(&c, from + at, kChunk);
-    c ^= (c == hard) & flip;  // a comparison's lanes are all ones where it holds
-    std::memcpy(to + at, &c, kChunk);
-  };
-  for (std::size_t at = 0; at + kChunk < size; at += kChunk) copyChunk(at);
-  copyChunk(size - kChunk);
+  lanes::copyReplacing(to, from, size, hardblank, ' ');
 }
 
 // The byte an ASCII row's hardblanks are: no byte of such a row is a hardblank
@@ -84,13 +60,12 @@ unsigned char hardblankByte(const RowStyle& style) noexcept {
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
   const unsigned char hardblank = hardblankByte(style);
-  // Bytes read as unsigned char, which may alias the line's char8_t and a string's char.
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(row.data());
+  // Bytes read as char, which may alias the line's char8_t.
+  const auto* const bytes = reinterpret_cast<const char*>(row.data());
   if (!sink.text && pad == 0) {
     // A string made of the bytes, turned where it is.
-    std::string& out = sink.rows->emplace_back(reinterpret_cast<const char*>(bytes), row.size());
-    copyTurningHardblanks(out.data(), reinterpret_cast<const unsigned char*>(out.data()),
-                          out.size(), hardblank);
+    std::string& out = sink.rows->emplace_back(bytes, row.size());
+    copyTurningHardblanks(out.data(), out.data(), out.size(), hardblank);
     return true;
   }
   std::string* out = sink.text;
@@ -123,8 +98,8 @@ std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::str
   char* const out = text.data();
   for (const PaddedRow& row : rows.first(kept)) {
     at += row.pad;
-    copyTurningHardblanks(out + at, reinterpret_cast<const unsigned char*>(row.row.data()),
-                          row.row.size(), hardblank);
+    copyTurningHardblanks(out + at, reinterpret_cast<const char*>(row.row.data()), row.row.size(),
+                          hardblank);
     at += row.row.size();
     out[at++] = '\n';
   }
