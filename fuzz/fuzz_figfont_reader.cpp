@@ -8,6 +8,7 @@
 
 #include "banner/figfont.h"
 #include "banner/render.h"
+#include "join_path.h"
 
 namespace {
 
@@ -52,6 +53,17 @@ void renderBoth(std::string_view text, const banner::FigFont& font,
   require(rendered.ok() && *rendered == joined);
 }
 
+// The prepared join gives the rows of the general join alone.
+void renderByBothJoins(std::u32string_view text, const banner::FigFont& font,
+                       const banner::RenderOptions& options) {
+  const banner::Result<std::vector<std::string>> prepared =
+      banner::renderWithJoin(banner::JoinPath::kPreparedWhereItApplies, text, font, options);
+  const banner::Result<std::vector<std::string>> general =
+      banner::renderWithJoin(banner::JoinPath::kGeneralOnly, text, font, options);
+  require(prepared.ok() == general.ok());
+  if (prepared.ok()) require(*prepared == *general);
+}
+
 // A font kept as bytes gives the rows it gives kept as characters, on a text long
 // enough to wrap many times (each way of undoing to a word's end is run).
 void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptions options) {
@@ -82,11 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   banner::RenderOptions options;
   options.width = 12;
   renderBoth("Hi there, fuzz!\nA", *font, options);
+  renderByBothJoins(U"Hi there, fuzz! ab  cd _|/\\ ][ A", *font, options);
   options.direction = banner::Direction::kRightToLeft;
   options.horizontal = banner::HorizontalLayout::kUniversalSmushing;
   options.vertical = banner::VerticalLayout::kCustomRules;
   options.verticalRules = 31;
   renderBoth("ab cd\n_|", *font, options);
+  renderByBothJoins(U"ab cd  ef _|/\\ >< gh", *font, options);
   renderAsBytesAndCharacters(*font, banner::RenderOptions{});
+  // Wrapped many times, so that each way of going back to a word's end is run both ways.
+  std::u32string longText;
+  while (longText.size() < 320) longText += U"Hi there, fuzz! ab cd _|/\\ ";
+  banner::RenderOptions wrapped;
+  wrapped.width = 30;
+  renderByBothJoins(longText, *font, wrapped);
   return 0;
 }
