@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banner/font.h"
@@ -463,6 +464,39 @@ TEST(Typesetter, AFontWithoutRowsIsAnError) {
   Rows rows;
   Typesetter typesetter(empty, {});
   EXPECT_EQ(typesetter.add(U"a", rows).error().kind, ErrorKind::kBadFont);
+}
+
+// Moving hands the text so far over; the typesetter moved from refuses work,
+// appending nothing, until another is assigned to it.
+TEST(Typesetter, AMovedFromTypesetterRefusesWorkUntilAssignedTo) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.justification = Justification::kLeft;
+  Typesetter first(font, options);
+  Rows rows;
+  ASSERT_TRUE(first.add(U"ab", rows).ok());
+  Typesetter second(std::move(first));
+  std::string text;
+  const auto refuses = [&](Typesetter& moved) {
+    const Result<std::size_t> results[] = {moved.add(U"x\n", rows), moved.add(U"x\n", text),
+                                           moved.finish(rows), moved.finish(text)};
+    for (const Result<std::size_t>& result : results) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().kind, ErrorKind::kBadFont);
+      EXPECT_EQ(result.error().message,
+                "the typesetter was moved from: it has no font to lay out with");
+    }
+    EXPECT_EQ(rows, Rows{});
+    EXPECT_EQ(text, "");
+  };
+  refuses(first);
+  first = std::move(second);
+  refuses(second);
+  EXPECT_EQ(*first.finish(rows), 1u);
+  EXPECT_EQ(rows, Rows{"ab"});
+  second = Typesetter(font, options);
+  EXPECT_EQ(*second.add(U"cd\n", text), 1u);
+  EXPECT_EQ(text, "cd\n");
 }
 
 TEST(Typesetter, TextOutEndsEachRowWithALineFeed) {

@@ -533,19 +533,32 @@ Typesetter::~Typesetter() = default;
 Typesetter::Typesetter(Typesetter&&) noexcept = default;
 Typesetter& Typesetter::operator=(Typesetter&&) noexcept = default;
 
+namespace {
+
+Result<std::size_t> movedFrom() {
+  return Error{ErrorKind::kBadFont,
+               "the typesetter was moved from: it has no font to lay out with"};
+}
+
+}  // namespace
+
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
+  if (!state_) return movedFrom();
   return state_->add(chars, RowSink{&rowsOut, nullptr});
 }
 
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::string& textOut) {
+  if (!state_) return movedFrom();
   return state_->add(chars, RowSink{nullptr, &textOut});
 }
 
 Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
+  if (!state_) return movedFrom();
   return state_->finish(RowSink{&rowsOut, nullptr});
 }
 
 Result<std::size_t> Typesetter::finish(std::string& textOut) {
+  if (!state_) return movedFrom();
   return state_->finish(RowSink{nullptr, &textOut});
 }
 

@@ -100,6 +100,9 @@ class BANNER_EXPORT Typesetter {
   // `font` is borrowed: it must outlive the typesetter.
   Typesetter(const FigFont& font, RenderOptions options);
   ~Typesetter();
+  // Moving hands over the font, the options and the text so far. A typesetter
+  // moved from has no font: add and finish return kBadFont, appending nothing,
+  // until another typesetter is assigned to it.
   Typesetter(Typesetter&&) noexcept;
   Typesetter& operator=(Typesetter&&) noexcept;
 
