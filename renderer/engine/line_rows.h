@@ -167,7 +167,7 @@ class LineRows {
 
   // Makes every row able to hold `needed` characters, and kRowSlack<Cell> more.
   void makeRoom(std::size_t needed) {
-    if (needed + kRowSlack < Cell >> stride_) grow(needed + kRowSlack<Cell>);
+    if (stride_ < needed + kRowSlack<Cell>) grow(needed + kRowSlack<Cell>);
   }
   // The longest row's length, computed afresh.
   std::uint32_t longestRow() const noexcept {

@@ -304,7 +304,8 @@ auto PreparedJoin<Cell>::joinGlyph(Run& run, const PreparedGlyph& glyph, char32_
     run.undo.saveBeforeBlank(run.line, input);
   }
   run.line.input.push(input);
-  if (needed + kRowSlack < Cell >> run.stride) {
+  // Each row needs room for `needed` characters and the room past them.
+  if (run.stride < needed + kRowSlack<Cell>) {
     run.line.makeRoom(needed);
     run.cells = run.line.cells();
     run.stride = run.line.stride();
