@@ -80,7 +80,7 @@ bool rightToLeftFor(const FigFont& font, Direction direction) {
       return false;
     case Direction::kRightToLeft:
       return true;
-    case Direction::kFont:
+    case Direction::kFontDefault:
       break;
   }
   return font.header.printDirection.value_or(0) != 0;
