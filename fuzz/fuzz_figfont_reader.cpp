@@ -8,6 +8,7 @@
 
 #include "banner/figfont.h"
 #include "banner/render.h"
+#include "figfont_access.h"
 #include "join_path.h"
 
 namespace {
@@ -16,28 +17,35 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// What every font the reader accepts must satisfy for layout to be safe.
+// What every font the reader accepts must satisfy for layout to be safe: what
+// its storage promises (see FigFont), read where the reader keeps it.
 void checkFont(const banner::FigFont& font) {
+  const banner::detail::FigFontAccess::Storage& storage =
+      banner::detail::FigFontAccess::storage(font);
   const int height = font.header.height;
   require(height >= 1 && height <= banner::kMaxFigFontHeight);
-  require(font.latin1Index.size() == 256);
-  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    const banner::Glyph& glyph = font.glyphs[i];
-    if (i > 0) require(font.glyphs[i - 1].code < glyph.code);
-    require(glyph.firstRow + static_cast<std::size_t>(height) <= font.rowSpans.size());
+  require(font.height() == static_cast<std::size_t>(height));
+  require(storage.latin1Index.size() == 256);
+  for (std::size_t i = 0; i < storage.glyphs.size(); ++i) {
+    const banner::Glyph& glyph = storage.glyphs[i];
+    if (i > 0) require(storage.glyphs[i - 1].code < glyph.code);
+    require(glyph.firstRow + static_cast<std::size_t>(height) <= storage.rowSpans.size());
     for (int r = 0; r < height; ++r) {
       const banner::FigFont::RowSpan span =
-          font.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
-      require(std::size_t{span.offset} + span.length <= font.cells.size());
+          storage.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
+      require(std::size_t{span.offset} + span.length <= storage.cells.size());
       require(span.leadingBlanks <= span.length && span.trailingBlanks <= span.length);
     }
-    require(glyph.width == font.rowSpans[glyph.firstRow].length);
+    require(glyph.width == storage.rowSpans[glyph.firstRow].length);
   }
   // The bytes, when kept, are the cells and their padding.
-  if (!font.asciiCells.empty()) {
-    require(font.asciiCells.size() == font.cells.size() + banner::FigFont::kAsciiCellsPadding);
-    for (std::size_t i = 0; i < font.cells.size(); ++i) {
-      require(font.asciiCells[i] == font.cells[i]);
+  if (!storage.asciiCells.empty()) {
+    require(font.hasAsciiCells());
+    for (std::size_t i = 0; i < storage.cells.size(); ++i) {
+      require(storage.asciiCells[i] == storage.cells[i]);
+    }
+    for (std::size_t i = storage.cells.size(); i < storage.asciiCells.size(); ++i) {
+      require(storage.asciiCells[i] == u8'\0');
     }
   }
 }
@@ -68,9 +76,9 @@ void renderByBothJoins(std::u32string_view text, const banner::FigFont& font,
 // enough to wrap many times (each way of undoing to a word's end is run).
 void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptions options) {
   // (Wrapped, so that a hostile font's rows stay short: this runs for every input.)
-  if (font.asciiCells.empty()) return;
+  if (!font.hasAsciiCells()) return;
   banner::FigFont wide = font;
-  wide.asciiCells.clear();
+  banner::detail::FigFontAccess::storage(wide).asciiCells.clear();
   std::string text;
   while (text.size() < 320) text += "Hi there, fuzz! ab cd _|/\\ ";
   options.width = 30;

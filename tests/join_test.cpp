@@ -96,18 +96,11 @@ std::vector<std::u32string> texts() {
   return all;
 }
 
-// The same font with its cells as characters only: the engine then lays it out in
-// char32_t cells instead of bytes.
-FigFont withCharacterCells(FigFont font) {
-  font.asciiCells.clear();
-  return font;
-}
-
 class JoinPaths : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(JoinPaths, PreparedAndGeneralGiveTheSameRows) {
   const FigFont bytes = builtinFigFont(GetParam()).value();
-  const FigFont characters = withCharacterCells(bytes);
+  const FigFont characters = testing::withCharacterCellsOnly(bytes);
   static const std::vector<NamedOptions> sets = optionSets();
   static const std::vector<std::u32string> all = texts();
   for (const FigFont* font : {&bytes, &characters}) {

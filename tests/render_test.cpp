@@ -547,8 +547,7 @@ TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
   const std::vector<RenderOptions> options = pathOptions();
   for (const std::string_view name : builtinFontNames()) {
     const FigFont font = builtinFigFont(name).value();
-    FigFont wide = font;
-    wide.asciiCells.clear();
+    const FigFont wide = testing::withCharacterCellsOnly(font);
     for (std::size_t i = 0; i < options.size(); ++i) {
       const Rows rows = render(kPathText, font, options[i]).value();
       EXPECT_EQ(render(kPathText, wide, options[i]).value(), rows)
@@ -578,8 +577,7 @@ TEST(RenderBuiltIn, LongTextsAgreeAsBytesAndAsCharactersForEveryFont) {
   const std::vector<RenderOptions> options = pathOptions();
   for (const std::string_view name : builtinFontNames()) {
     const FigFont font = builtinFigFont(name).value();
-    FigFont wide = font;
-    wide.asciiCells.clear();
+    const FigFont wide = testing::withCharacterCellsOnly(font);
     for (std::size_t i = 0; i < options.size(); ++i) {
       for (const std::u32string& text : {repeated, scattered}) {
         EXPECT_EQ(render(text, font, options[i]).value(), render(text, wide, options[i]).value())
@@ -614,13 +612,13 @@ TEST(Typesetter, TextSplitAnywhereGivesTheRowsOfOneCall) {
   }
 }
 
-// A FigFont made by hand may hold bytes beyond ASCII in asciiCells: they are
-// laid out as they are (the caller broke the font's promise), never read past
+// A font's byte cells are ASCII by its reader's promise. Bytes beyond ASCII put
+// there by hand (the font taken apart) are laid out as they are, never read past
 // what the engine keeps for ASCII pairs. Enough pairs are tested for the engine
 // to remember them.
 TEST(Typesetter, HandMadeBytesBeyondAsciiAreNotReadPastTheEngine) {
   FigFont font = readEngineFont("flf2a$ 1 1 10 0 0", 1, {{U'a', {"aa"}}});
-  for (char8_t& c : font.asciiCells) {
+  for (char8_t& c : detail::FigFontAccess::storage(font).asciiCells) {
     if (c == u8'a') c = static_cast<char8_t>(0xE9);
   }
   RenderOptions options = unlimited();

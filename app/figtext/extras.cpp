@@ -141,7 +141,7 @@ std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
             : "(absent: left to right)");
   field("full layout", optionalNumber(header.fullLayout));
   field("code-tagged glyphs", optionalNumber(header.codetagCount));
-  field("glyphs read", std::to_string(font.glyphs.size()));
+  field("glyphs read", std::to_string(font.glyphs().size()));
   field("horizontal layout", layoutText(modes.horizontal, true));
   field("vertical layout (declared, not applied)", layoutText(declared.vertical, false));
   text += "comments:\n";

@@ -60,7 +60,7 @@ void LineBuilder<Cell>::setUpGlyphRows(const FigFont& font, const Glyph* glyph) 
   const std::size_t height = rows_.height();
   // Left to right, the glyph's rows are read where the font keeps them.
   fontCells_ = fontCells<Cell>(font);
-  spans_ = glyph ? font.rowSpans.data() + glyph->firstRow : noGlyph_.data();
+  spans_ = glyph ? font.rowSpans(*glyph).data() : noGlyph_.data();
   std::uint32_t longest = 0;
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans_[r];

@@ -35,7 +35,7 @@ class LineBuilder {
   LineBuilder(std::size_t height, const smush::Horizontal& settings, bool rightToLeft,
               bool undoable, JoinPath path);
 
-  // Joins `glyph` (nullptr: a glyph of no width; else one of font.glyphs) as it
+  // Joins `glyph` (nullptr: a glyph of no width; else one of font.glyphs()) as it
   // draws `input`, if the line's longest row then holds at most `limit`
   // characters. False, with the line unchanged, if not.
   bool tryJoin(const FigFont& font, const Glyph* glyph, char32_t input, std::size_t limit);

@@ -17,26 +17,21 @@ namespace banner {
 
 // The characters a line is built of: char8_t for a font drawn in ASCII (nearly
 // every one; a byte per cell, and a type that does not alias the line's own
-// bookkeeping as char would), char32_t for any other.
+// bookkeeping as char would; see FigFont::hasAsciiCells), char32_t for any other.
 template <typename Cell>
 const Cell* fontCells(const FigFont& font) noexcept {
   if constexpr (sizeof(Cell) == 1) {
-    return font.asciiCells.data();
+    return font.asciiCells().data();
   } else {
-    return font.cells.data();
+    return font.cells().data();
   }
-}
-
-// Whether `font` can be laid out in byte cells: it keeps its cells as bytes.
-inline bool hasByteCells(const FigFont& font) noexcept {
-  return font.asciiCells.size() == font.cells.size() + FigFont::kAsciiCellsPadding;
 }
 
 // Row `r` of `glyph` in cells of type Cell.
 template <typename Cell>
 std::basic_string_view<Cell> fontRow(const FigFont& font, const Glyph& glyph,
                                      std::size_t r) noexcept {
-  const FigFont::RowSpan span = font.rowSpans[glyph.firstRow + r];
+  const FigFont::RowSpan span = font.rowSpans(glyph)[r];
   return std::basic_string_view<Cell>(fontCells<Cell>(font) + span.offset, span.length);
 }
 

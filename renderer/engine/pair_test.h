@@ -35,8 +35,8 @@ class PairTest {
                                        std::size_t previousWidth, std::size_t glyphWidth) noexcept {
     const char32_t left = kRightToLeft ? glyphChar : lineChar;
     const char32_t right = kRightToLeft ? lineChar : glyphChar;
-    // Checked for a line of bytes too: a FigFont made by hand may have bytes beyond
-    // ASCII in its asciiCells, and the table has room for ASCII pairs only.
+    // Checked for a line of bytes too, whose cells are ASCII by FigFont's promise:
+    // the table has room for ASCII pairs only.
     const bool ascii = (left | right) < kMemoChars;
     if (!ascii || left == U' ' || right == U' ' || !memo_) {
       if (memo_ == nullptr && ++pairsTested_ == kPairsBeforeMemo) {

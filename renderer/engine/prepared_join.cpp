@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "join_rules.h"
@@ -114,9 +115,9 @@ template <typename Cell>
 inline auto PreparedJoin<Cell>::prepared(const FigFont& font, const Glyph& glyph)
     -> const PreparedGlyph* {
   if (&font != font_) startFont(font);
-  const Glyph* const glyphs = font.glyphs.data();
-  if (&glyph < glyphs || &glyph >= glyphs + font.glyphs.size()) return nullptr;
-  const std::int32_t index = index_[static_cast<std::size_t>(&glyph - glyphs)];
+  const std::span<const Glyph> glyphs = font.glyphs();
+  if (&glyph < glyphs.data() || &glyph >= glyphs.data() + glyphs.size()) return nullptr;
+  const std::int32_t index = index_[static_cast<std::size_t>(&glyph - glyphs.data())];
   if (index >= 0) return &glyphs_[static_cast<std::size_t>(index)];
   if (index == kUneven) return nullptr;
   return prepare(font, glyph);
@@ -125,7 +126,7 @@ inline auto PreparedJoin<Cell>::prepared(const FigFont& font, const Glyph& glyph
 template <typename Cell>
 void PreparedJoin<Cell>::startFont(const FigFont& font) {
   font_ = &font;
-  index_.assign(font.glyphs.size(), -1);
+  index_.assign(font.glyphs().size(), -1);
   asciiIndex_.fill(-1);
   glyphs_.clear();
   rows_.clear();
@@ -140,10 +141,10 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
 
 template <typename Cell>
 auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
-  std::int32_t& index = index_[static_cast<std::size_t>(&glyph - font.glyphs.data())];
+  std::int32_t& index = index_[static_cast<std::size_t>(&glyph - font.glyphs().data())];
   const std::size_t height = height_;
   if (height > kMostRows) return nullptr;
-  const FigFont::RowSpan* const spans = font.rowSpans.data() + glyph.firstRow;
+  const FigFont::RowSpan* const spans = font.rowSpans(glyph).data();
   bool even = spans[0].length <= kWidestPrepared;
   for (std::size_t r = 0; r < height; ++r) even = even && spans[r].length == spans[0].length;
   if (!even) {
@@ -257,7 +258,7 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
                                      const std::array<const Glyph*, 128>& asciiGlyphs,
                                      std::u32string_view chars, std::size_t limit,
                                      std::size_t inputLimit) -> KnownJoins {
-  const Glyph* const glyphs = font.glyphs.data();
+  const Glyph* const glyphs = font.glyphs().data();
   const std::int32_t* const index = index_.data();
   Run run = startRun(line, pairs, undo);
   KnownJoins result{0, false};

@@ -105,8 +105,8 @@ struct Engine {
         rightToLeft(rightToLeftFor(f, o.direction)),
         limited(o.width != kUnlimitedWidth),
         width(std::max<std::size_t>(o.width, 1)),
-        line(static_cast<std::size_t>(std::max(f.header.height, 1)),
-             horizontalSettings(f, o, rightToLeft), rightToLeft, limited, path),
+        line(std::max<std::size_t>(f.height(), 1), horizontalSettings(f, o, rightToLeft),
+             rightToLeft, limited, path),
         stacker(verticalLayout(f, o), f.header.hardblank) {
     justification = o.justification;
     if (justification == Justification::kAuto) {
@@ -264,7 +264,7 @@ struct Engine {
   // A glyph wider than the whole width, printed alone and cut (FIGlet keeps its
   // left part, or its right part when printing right to left).
   void printGlyphAlone() {
-    const std::size_t height = static_cast<std::size_t>(font->header.height);
+    const std::size_t height = font->height();
     for (std::size_t r = 0; r < height; ++r) {
       emitRow(glyph ? fontRow<Cell>(*font, *glyph, r) : std::basic_string_view<Cell>(),
               rightToLeft);
@@ -490,7 +490,7 @@ struct Engine {
 using AnyEngine = std::variant<Engine<char8_t>, Engine<char32_t>>;
 
 AnyEngine engineFor(const FigFont& font, const RenderOptions& options, JoinPath path) {
-  if (hasByteCells(font)) {
+  if (font.hasAsciiCells()) {
     return AnyEngine(std::in_place_type<Engine<char8_t>>, font, options, path);
   }
   return AnyEngine(std::in_place_type<Engine<char32_t>>, font, options, path);
@@ -508,11 +508,11 @@ class Typesetting {
       : font_(&f), engine_(engineFor(f, o, path)) {}
 
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
-    if (font_->header.height < 1) return unreadFont(*font_);
+    if (font_->height() == 0) return unreadFont(*font_);
     return std::visit([&](auto& e) { return e.add(chars, sink); }, engine_);
   }
   Result<std::size_t> finish(RowSink sink) {
-    if (font_->header.height < 1) return unreadFont(*font_);
+    if (font_->height() == 0) return unreadFont(*font_);
     return std::visit([&](auto& e) { return e.finish(sink); }, engine_);
   }
 
@@ -609,7 +609,7 @@ Result<std::string> renderTextWithJoin(JoinPath path, std::u32string_view chars,
   // typical glyph's width of bytes per row for each character, to a bound.
   constexpr std::size_t kTypicalGlyphWidth = 8;
   constexpr std::size_t kMostReserved = std::size_t{1} << 24;
-  const auto height = static_cast<std::size_t>(std::max(font.header.height, 1));
+  const std::size_t height = std::max<std::size_t>(font.height(), 1);
   text.reserve(std::min(chars.size(), kMostReserved / kTypicalGlyphWidth / height) *
                kTypicalGlyphWidth * height);
   const RowSink sink{nullptr, &text};

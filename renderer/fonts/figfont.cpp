@@ -11,11 +11,14 @@
 #include <utility>
 
 #include "banner/quoting.h"
+#include "figfont_access.h"
 #include "utf8.h"
 
 namespace banner {
 
 namespace {
+
+using Storage = detail::FigFontAccess::Storage;
 
 // The seven characters every font has after "~", in this order.
 constexpr char32_t kRequiredBeyondAscii[] = {196, 214, 220, 228, 246, 252, 223};
@@ -176,7 +179,7 @@ bool isPlainAscii(std::string_view text) noexcept {
 }
 
 // The font's cells as bytes, when they are all ASCII.
-void keepAsciiCells(FigFont& font) {
+void keepAsciiCells(Storage& font) {
   char32_t bits = 0;
   for (const char32_t c : font.cells) bits |= c;
   if (bits >= 0x80) return;
@@ -192,7 +195,7 @@ class GlyphCollector {
  public:
   // `plainText`: the text the cells were widened from, or empty to decode each row.
   GlyphCollector(FigFont& font, std::string_view name, std::string_view plainText)
-      : font_(font),
+      : font_(detail::FigFontAccess::storage(font)),
         name_(name),
         height_(static_cast<std::size_t>(font.header.height)),
         plainText_(plainText) {}
@@ -281,7 +284,7 @@ class GlyphCollector {
     addSpan(start, end, [cells](std::size_t i) { return cells[i]; });
   }
 
-  FigFont& font_;
+  Storage& font_;
   std::string_view name_;
   std::size_t height_;
   std::string_view plainText_;
@@ -289,7 +292,7 @@ class GlyphCollector {
 
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
 // the codes below 256.
-void indexGlyphs(FigFont& font) {
+void indexGlyphs(Storage& font) {
   std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
                    [](const Glyph& a, const Glyph& b) { return a.code < b.code; });
   std::vector<Glyph> unique;
@@ -328,6 +331,8 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   FigFont font;
   font.name = std::string(name);
   font.header = std::move(header).value();
+  Storage& storage = detail::FigFontAccess::storage(font);
+  storage.height = static_cast<std::size_t>(font.header.height);
   for (int i = 0; i < font.header.commentLines; ++i) {
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
@@ -341,12 +346,12 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   const std::string_view glyphText = lines.rest();
   const bool plain = isPlainAscii(glyphText);
   if (plain) {
-    font.cells = std::u32string(glyphText.begin(), glyphText.end());
+    storage.cells = std::u32string(glyphText.begin(), glyphText.end());
   } else {
-    font.cells.reserve(glyphText.size());
+    storage.cells.reserve(glyphText.size());
   }
   // The required glyphs at least (102 of them), each `height` rows.
-  font.rowSpans.reserve(static_cast<std::size_t>(font.header.height) * 102);
+  storage.rowSpans.reserve(static_cast<std::size_t>(font.header.height) * 102);
   GlyphCollector collector(font, name, plain ? glyphText : std::string_view());
   bool more = true;
   for (char32_t c = U' '; more && c <= U'~'; ++c) {
@@ -370,14 +375,14 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     if (!read) return std::move(read).error();
     more = *read;
   }
-  indexGlyphs(font);
+  indexGlyphs(storage);
   if (plain) {
-    font.asciiCells.reserve(glyphText.size() + FigFont::kAsciiCellsPadding);
-    font.asciiCells.assign(glyphText.begin(), glyphText.end());
-    font.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
+    storage.asciiCells.reserve(glyphText.size() + FigFont::kAsciiCellsPadding);
+    storage.asciiCells.assign(glyphText.begin(), glyphText.end());
+    storage.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
   } else {
     // Text beyond ASCII, often only in code tag lines, may still draw in ASCII.
-    keepAsciiCells(font);
+    keepAsciiCells(storage);
   }
   return font;
 }
@@ -386,9 +391,9 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
 
 const Glyph* FigFont::find(char32_t c) const noexcept {
   if (c < 256) {
-    if (latin1Index.size() != 256) return nullptr;
-    const std::int32_t i = latin1Index[c];
-    return i < 0 ? nullptr : &glyphs[static_cast<std::size_t>(i)];
+    if (storage_.latin1Index.size() != 256) return nullptr;
+    const std::int32_t i = storage_.latin1Index[c];
+    return i < 0 ? nullptr : &storage_.glyphs[static_cast<std::size_t>(i)];
   }
   // Codes from 0x80000000 on are the negative 32-bit codes control files translate
   // to (kept as their two's complement), looked up as FIGlet looks them up.
@@ -396,15 +401,15 @@ const Glyph* FigFont::find(char32_t c) const noexcept {
                                 ? static_cast<std::int64_t>(static_cast<std::int32_t>(c))
                                 : static_cast<std::int64_t>(c);
   const auto it =
-      std::lower_bound(glyphs.begin(), glyphs.end(), code,
+      std::lower_bound(storage_.glyphs.begin(), storage_.glyphs.end(), code,
                        [](const Glyph& g, std::int64_t wanted) { return g.code < wanted; });
-  return it != glyphs.end() && it->code == code ? &*it : nullptr;
+  return it != storage_.glyphs.end() && it->code == code ? &*it : nullptr;
 }
 
 std::vector<std::int64_t> FigFont::codes() const {
   std::vector<std::int64_t> result;
-  result.reserve(glyphs.size());
-  for (const Glyph& g : glyphs) result.push_back(g.code);
+  result.reserve(storage_.glyphs.size());
+  for (const Glyph& g : storage_.glyphs) result.push_back(g.code);
   return result;
 }
 
