@@ -20,9 +20,10 @@ namespace banner {
 // LineRows), is measured and placed from these alone, several rows at a time,
 // each row copied whole onto its place and the smushed characters written after.
 // It joins as the general join would (LineBuilder), which a test and the fuzz
-// target check on every font and option set; when it cannot (the glyph's rows
-// differ in length, the line is not uniform, or a join would put characters before
-// a row's start), it says so and the general join takes the glyph.
+// target check on every font and option set. Its caller gives it uniform lines
+// only; when it cannot take a glyph (rows of several lengths, more than 64 rows
+// or wider than 256 columns, or a join that would put characters before a row's
+// start), it says so and the general join takes the glyph.
 //
 // It reads and writes the line only through the LineRows, PairTest and LineUndo
 // it is given.
