@@ -144,5 +144,19 @@ TEST(JoinPaths, RaggedGlyphsHandTheLineToTheGeneralJoinAndBack) {
   }
 }
 
+// Glyphs of no width, in a font laid out in character cells (its "z" is drawn
+// beyond ASCII): words end, and the line is saved for a wrap, before it has cells.
+TEST(JoinPaths, GlyphsOfNoWidthEndWordsOnALineWithoutCells) {
+  const FigFont font =
+      testing::readEngineFont("flf2a$ 2 1 9 0 0", 2, {{U'a', {"", ""}}, {U'z', {"\u00e9", "e"}}});
+  ASSERT_FALSE(font.hasAsciiCells());
+  RenderOptions options;
+  options.width = 3;
+  for (const JoinPath path : {JoinPath::kPreparedWhereItApplies, JoinPath::kGeneralOnly}) {
+    EXPECT_EQ(renderWithJoin(path, U"aa aa aa zz", font, options).value(),
+              (std::vector<std::string>{"\u00e9\u00e9", "ee"}));
+  }
+}
+
 }  // namespace
 }  // namespace banner

@@ -28,9 +28,11 @@ void LineUndo<Cell>::save(const LineRows<Cell>& line) {
     const std::size_t stride = line.stride();
     const std::size_t height = line.height();
     Cell* const lastVisible = lastVisible_.data();
-    for (std::size_t r = 0; r < height; ++r) {
-      const std::int32_t end = ends[r];
-      lastVisible[r] = end > 0 ? cells[r * stride + static_cast<std::size_t>(end - 1)] : Cell{};
+    // A row with nothing visible keeps its first cell, which undoTo does not put
+    // back; a line that has no cells yet (glyphs of no width) has nothing visible.
+    for (std::size_t r = 0; r < height && stride != 0; ++r) {
+      const auto end = static_cast<std::size_t>(std::max(ends[r], 1));
+      lastVisible[r] = cells[r * stride + end - 1];
     }
   }
   log_.clear();
