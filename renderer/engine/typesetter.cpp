@@ -591,7 +591,10 @@ std::u32string decodeText(std::string_view utf8Text) {
 
 Result<std::vector<std::string>> renderWithJoin(JoinPath path, std::u32string_view chars,
                                                 const FigFont& font, const RenderOptions& options) {
-  Typesetting typesetting(font, options, path);
+  // On the heap, as a Typesetter holds it: with its 2.7 KB on the stack instead,
+  // the rows benchmark (BM_RenderWrappedAt80) ran 5% slower, the same instructions.
+  const auto held = std::make_unique<Typesetting>(font, options, path);
+  Typesetting& typesetting = *held;
   std::vector<std::string> rows;
   const RowSink sink{&rows, nullptr};
   Result<std::size_t> added = typesetting.add(chars, sink);
@@ -603,7 +606,8 @@ Result<std::vector<std::string>> renderWithJoin(JoinPath path, std::u32string_vi
 
 Result<std::string> renderTextWithJoin(JoinPath path, std::u32string_view chars,
                                        const FigFont& font, const RenderOptions& options) {
-  Typesetting typesetting(font, options, path);
+  const auto held = std::make_unique<Typesetting>(font, options, path);  // as in renderWithJoin
+  Typesetting& typesetting = *held;
   std::string text;
   // A guess at the banner's size, so that the text seldom moves as it grows: a
   // typical glyph's width of bytes per row for each character, to a bound.
