@@ -14,9 +14,9 @@ namespace banner {
 // go back to the line as it was at the end of the word (undoTo) without laying it
 // out again: wrapping costs time in proportion to the text, not to its square.
 //
-// On a uniform line (see LineRows) nothing is logged: what joins write there lands
-// on blanks past the rows' visible parts, but for the rows' last visible characters
-// where a pair smushes, and those are saved with the state instead.
+// The prepared join logs nothing: on a uniform line (see LineRows), what it writes
+// lands on blanks past the rows' visible parts, but for the rows' last visible
+// characters where a pair smushes, and those are saved with the state instead.
 //
 // A wrap only ever goes back to the start of the line's last run of blanks, which
 // is where the newest state was saved, so only that one is kept: a new one
