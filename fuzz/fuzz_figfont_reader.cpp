@@ -10,7 +10,9 @@
 
 #include "banner/figfont.h"
 #include "banner/render.h"
+#include "figfont_access.h"
 #include "figfont_reader.h"
+#include "join_path.h"
 
 namespace {
 
@@ -18,28 +20,35 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// What every font the reader accepts must satisfy for layout to be safe.
+// What every font the reader accepts must satisfy for layout to be safe: what
+// its storage promises (see FigFont), read where the reader keeps it.
 void checkFont(const banner::FigFont& font) {
+  const banner::detail::FigFontAccess::Storage& storage =
+      banner::detail::FigFontAccess::storage(font);
   const int height = font.header.height;
   require(height >= 1 && height <= banner::kMaxFigFontHeight);
-  require(font.latin1Index.size() == 256);
-  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    const banner::Glyph& glyph = font.glyphs[i];
-    if (i > 0) require(font.glyphs[i - 1].code < glyph.code);
-    require(glyph.firstRow + static_cast<std::size_t>(height) <= font.rowSpans.size());
+  require(font.height() == static_cast<std::size_t>(height));
+  require(storage.latin1Index.size() == 256);
+  for (std::size_t i = 0; i < storage.glyphs.size(); ++i) {
+    const banner::Glyph& glyph = storage.glyphs[i];
+    if (i > 0) require(storage.glyphs[i - 1].code < glyph.code);
+    require(glyph.firstRow + static_cast<std::size_t>(height) <= storage.rowSpans.size());
     for (int r = 0; r < height; ++r) {
       const banner::FigFont::RowSpan span =
-          font.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
-      require(std::size_t{span.offset} + span.length <= font.cells.size());
+          storage.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
+      require(std::size_t{span.offset} + span.length <= storage.cells.size());
       require(span.leadingBlanks <= span.length && span.trailingBlanks <= span.length);
     }
-    require(glyph.width == font.rowSpans[glyph.firstRow].length);
+    require(glyph.width == storage.rowSpans[glyph.firstRow].length);
   }
   // The bytes, when kept, are the cells and their padding.
-  if (!font.asciiCells.empty()) {
-    require(font.asciiCells.size() == font.cells.size() + banner::FigFont::kAsciiCellsPadding);
-    for (std::size_t i = 0; i < font.cells.size(); ++i) {
-      require(font.asciiCells[i] == font.cells[i]);
+  if (!storage.asciiCells.empty()) {
+    require(font.hasAsciiCells());
+    for (std::size_t i = 0; i < storage.cells.size(); ++i) {
+      require(storage.asciiCells[i] == storage.cells[i]);
+    }
+    for (std::size_t i = storage.cells.size(); i < storage.asciiCells.size(); ++i) {
+      require(storage.asciiCells[i] == u8'\0');
     }
   }
 }
@@ -53,18 +62,19 @@ void requireSameReading(std::string_view bytes, const banner::Result<banner::Fig
     require(fast.error().message == plain.error().message);
     return;
   }
-  require(fast->comments == plain->comments && fast->cells == plain->cells &&
-          fast->asciiCells == plain->asciiCells && fast->latin1Index == plain->latin1Index);
-  require(fast->glyphs.size() == plain->glyphs.size());
-  for (std::size_t i = 0; i < fast->glyphs.size(); ++i) {
-    require(fast->glyphs[i].code == plain->glyphs[i].code &&
-            fast->glyphs[i].firstRow == plain->glyphs[i].firstRow &&
-            fast->glyphs[i].width == plain->glyphs[i].width);
+  const auto& a = banner::detail::FigFontAccess::storage(*fast);
+  const auto& b = banner::detail::FigFontAccess::storage(*plain);
+  require(fast->comments == plain->comments && a.height == b.height && a.cells == b.cells &&
+          a.asciiCells == b.asciiCells && a.latin1Index == b.latin1Index);
+  require(a.glyphs.size() == b.glyphs.size());
+  for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+    require(a.glyphs[i].code == b.glyphs[i].code && a.glyphs[i].firstRow == b.glyphs[i].firstRow &&
+            a.glyphs[i].width == b.glyphs[i].width);
   }
-  require(fast->rowSpans.size() == plain->rowSpans.size());
-  require(fast->rowSpans.empty() ||
-          std::memcmp(fast->rowSpans.data(), plain->rowSpans.data(),
-                      fast->rowSpans.size() * sizeof(banner::FigFont::RowSpan)) == 0);
+  require(a.rowSpans.size() == b.rowSpans.size());
+  require(a.rowSpans.empty() ||
+          std::memcmp(a.rowSpans.data(), b.rowSpans.data(),
+                      a.rowSpans.size() * sizeof(banner::FigFont::RowSpan)) == 0);
 }
 
 // renderText gives render's rows, each ended by a line feed.
@@ -78,13 +88,24 @@ void renderBoth(std::string_view text, const banner::FigFont& font,
   require(rendered.ok() && *rendered == joined);
 }
 
+// The prepared join gives the rows of the general join alone.
+void renderByBothJoins(std::u32string_view text, const banner::FigFont& font,
+                       const banner::RenderOptions& options) {
+  const banner::Result<std::vector<std::string>> prepared =
+      banner::renderWithJoin(banner::JoinPath::kPreparedWhereItApplies, text, font, options);
+  const banner::Result<std::vector<std::string>> general =
+      banner::renderWithJoin(banner::JoinPath::kGeneralOnly, text, font, options);
+  require(prepared.ok() == general.ok());
+  if (prepared.ok()) require(*prepared == *general);
+}
+
 // A font kept as bytes gives the rows it gives kept as characters, on a text long
 // enough to wrap many times (each way of undoing to a word's end is run).
 void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptions options) {
   // (Wrapped, so that a hostile font's rows stay short: this runs for every input.)
-  if (font.asciiCells.empty()) return;
+  if (!font.hasAsciiCells()) return;
   banner::FigFont wide = font;
-  wide.asciiCells.clear();
+  banner::detail::FigFontAccess::storage(wide).asciiCells.clear();
   std::string text;
   while (text.size() < 320) text += "Hi there, fuzz! ab cd _|/\\ ";
   options.width = 30;
@@ -109,11 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   banner::RenderOptions options;
   options.width = 12;
   renderBoth("Hi there, fuzz!\nA", *font, options);
+  renderByBothJoins(U"Hi there, fuzz! ab  cd _|/\\ ][ A", *font, options);
   options.direction = banner::Direction::kRightToLeft;
   options.horizontal = banner::HorizontalLayout::kUniversalSmushing;
   options.vertical = banner::VerticalLayout::kCustomRules;
   options.verticalRules = 31;
   renderBoth("ab cd\n_|", *font, options);
+  renderByBothJoins(U"ab cd  ef _|/\\ >< gh", *font, options);
   renderAsBytesAndCharacters(*font, banner::RenderOptions{});
+  // Wrapped many times, so that each way of going back to a word's end is run both ways.
+  std::u32string longText;
+  while (longText.size() < 320) longText += U"Hi there, fuzz! ab cd _|/\\ ";
+  banner::RenderOptions wrapped;
+  wrapped.width = 30;
+  renderByBothJoins(longText, *font, wrapped);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "figfont_access.h"
 
 namespace banner::testing {
 
@@ -52,6 +53,13 @@ inline FigFont readEngineFont(const std::string& header, int height,
                               const std::map<char32_t, Rows>& glyphs,
                               const std::vector<std::pair<std::string, Rows>>& tagged = {}) {
   return readFigFont("fixture", engineFont(header, height, glyphs, tagged)).value();
+}
+
+// The same font with its cells as characters only: the engine then lays it out a
+// character per cell instead of a byte.
+inline FigFont withCharacterCellsOnly(FigFont font) {
+  detail::FigFontAccess::storage(font).asciiCells.clear();
+  return font;
 }
 
 }  // namespace banner::testing

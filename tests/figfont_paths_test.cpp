@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "banner/font_library.h"
 #include "banner/font_source.h"
 #include "banner/quoting.h"
 #include "banner/store.h"
 #include "engine_fixture.h"
 #include "fast_rows.h"
+#include "figfont_access.h"
 #include "figfont_reader.h"
 
 namespace banner {
@@ -30,25 +32,28 @@ void expectSameFont(const Result<FigFont>& fast, const Result<FigFont>& plain) {
   EXPECT_EQ(fast->header.signature, plain->header.signature);
   EXPECT_EQ(fast->header.height, plain->header.height);
   EXPECT_EQ(fast->comments, plain->comments);
-  ASSERT_EQ(fast->glyphs.size(), plain->glyphs.size());
-  for (std::size_t i = 0; i < fast->glyphs.size(); ++i) {
-    EXPECT_EQ(fast->glyphs[i].code, plain->glyphs[i].code) << "glyph " << i;
-    EXPECT_EQ(fast->glyphs[i].firstRow, plain->glyphs[i].firstRow) << "glyph " << i;
-    EXPECT_EQ(fast->glyphs[i].width, plain->glyphs[i].width) << "glyph " << i;
+  const auto& fastStorage = detail::FigFontAccess::storage(*fast);
+  const auto& plainStorage = detail::FigFontAccess::storage(*plain);
+  EXPECT_EQ(fastStorage.height, plainStorage.height);
+  ASSERT_EQ(fastStorage.glyphs.size(), plainStorage.glyphs.size());
+  for (std::size_t i = 0; i < fastStorage.glyphs.size(); ++i) {
+    EXPECT_EQ(fastStorage.glyphs[i].code, plainStorage.glyphs[i].code) << "glyph " << i;
+    EXPECT_EQ(fastStorage.glyphs[i].firstRow, plainStorage.glyphs[i].firstRow) << "glyph " << i;
+    EXPECT_EQ(fastStorage.glyphs[i].width, plainStorage.glyphs[i].width) << "glyph " << i;
   }
-  ASSERT_EQ(fast->rowSpans.size(), plain->rowSpans.size());
-  for (std::size_t r = 0; r < fast->rowSpans.size(); ++r) {
-    const FigFont::RowSpan a = fast->rowSpans[r];
-    const FigFont::RowSpan b = plain->rowSpans[r];
+  ASSERT_EQ(fastStorage.rowSpans.size(), plainStorage.rowSpans.size());
+  for (std::size_t r = 0; r < fastStorage.rowSpans.size(); ++r) {
+    const FigFont::RowSpan a = fastStorage.rowSpans[r];
+    const FigFont::RowSpan b = plainStorage.rowSpans[r];
     EXPECT_TRUE(a.offset == b.offset && a.length == b.length &&
                 a.leadingBlanks == b.leadingBlanks && a.trailingBlanks == b.trailingBlanks)
         << "row " << r << ": " << a.offset << " " << a.length << " " << a.leadingBlanks << " "
         << a.trailingBlanks << " against " << b.offset << " " << b.length << " " << b.leadingBlanks
         << " " << b.trailingBlanks;
   }
-  EXPECT_TRUE(fast->cells == plain->cells);
-  EXPECT_TRUE(fast->asciiCells == plain->asciiCells);
-  EXPECT_EQ(fast->latin1Index, plain->latin1Index);
+  EXPECT_TRUE(fastStorage.cells == plainStorage.cells);
+  EXPECT_TRUE(fastStorage.asciiCells == plainStorage.asciiCells);
+  EXPECT_EQ(fastStorage.latin1Index, plainStorage.latin1Index);
 }
 
 void expectBothWaysAlike(std::string_view name, std::string_view text) {

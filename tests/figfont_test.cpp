@@ -49,7 +49,7 @@ TEST(FigFontReader, ReadsEveryHeaderField) {
 // Every glyph's rows, in code order.
 std::vector<std::u32string> allRows(const FigFont& font) {
   std::vector<std::u32string> rows;
-  for (const Glyph& glyph : font.glyphs) {
+  for (const Glyph& glyph : font.glyphs()) {
     for (int r = 0; r < font.header.height; ++r) {
       rows.emplace_back(font.row(glyph, static_cast<std::size_t>(r)));
     }
@@ -112,7 +112,7 @@ TEST(FigFontReader, RowsKnowTheirBlankEnds) {
   const FigFont font = readEngineFont("flf2a$ 3 1 9 0 0", 3, {{U'!', {" a  ", "   ", "$ "}}});
   const Glyph& glyph = *font.find(U'!');
   const auto ends = [&](std::size_t r) {
-    const FigFont::RowSpan span = font.rowSpans[glyph.firstRow + r];
+    const FigFont::RowSpan span = font.rowSpans(glyph)[r];
     return std::pair{span.leadingBlanks, span.trailingBlanks};
   };
   EXPECT_EQ(ends(0), (std::pair{1u, 2u}));
@@ -253,7 +253,7 @@ TEST(FigFontReader, EveryBuiltInFontLoadsWithItsOwnSpace) {
     const Result<FigFont> font = builtinFigFont(name);
     ASSERT_TRUE(font.ok()) << font.error().message;
     EXPECT_NE(font->find(U' '), nullptr);
-    EXPECT_GE(font->glyphs.size(), 95u);
+    EXPECT_GE(font->glyphs().size(), 95u);
   }
   EXPECT_EQ(builtinFigFont("no such font").error().kind, ErrorKind::kNotFound);
 }

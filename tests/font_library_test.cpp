@@ -91,7 +91,7 @@ TEST(FontLibraryCatalogue, EveryFontLoadsWithItsPackageAndItsCatalogueValues) {
     EXPECT_EQ(font->header.height, expected.height);
     EXPECT_EQ(font->header.baseline, expected.baseline);
     EXPECT_EQ(font->header.commentLines, expected.commentLines);
-    EXPECT_EQ(font->glyphs.size(), expected.glyphs);
+    EXPECT_EQ(font->glyphs().size(), expected.glyphs);
     EXPECT_EQ(builtinFontText(expected.name)->size(), expected.bytes);
   }
 }

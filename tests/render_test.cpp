@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banner/font.h"
@@ -538,6 +539,39 @@ TEST(Typesetter, AFontWithoutRowsIsAnError) {
   EXPECT_EQ(typesetter.add(U"a", rows).error().kind, ErrorKind::kBadFont);
 }
 
+// Moving hands the text so far over; the typesetter moved from refuses work,
+// appending nothing, until another is assigned to it.
+TEST(Typesetter, AMovedFromTypesetterRefusesWorkUntilAssignedTo) {
+  const FigFont font = letters();
+  RenderOptions options;
+  options.justification = Justification::kLeft;
+  Typesetter first(font, options);
+  Rows rows;
+  ASSERT_TRUE(first.add(U"ab", rows).ok());
+  Typesetter second(std::move(first));
+  std::string text;
+  const auto refuses = [&](Typesetter& moved) {
+    const Result<std::size_t> results[] = {moved.add(U"x\n", rows), moved.add(U"x\n", text),
+                                           moved.finish(rows), moved.finish(text)};
+    for (const Result<std::size_t>& result : results) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().kind, ErrorKind::kBadFont);
+      EXPECT_EQ(result.error().message,
+                "the typesetter was moved from: it has no font to lay out with");
+    }
+    EXPECT_EQ(rows, Rows{});
+    EXPECT_EQ(text, "");
+  };
+  refuses(first);
+  first = std::move(second);
+  refuses(second);
+  EXPECT_EQ(*first.finish(rows), 1u);
+  EXPECT_EQ(rows, Rows{"ab"});
+  second = Typesetter(font, options);
+  EXPECT_EQ(*second.add(U"cd\n", text), 1u);
+  EXPECT_EQ(text, "cd\n");
+}
+
 TEST(Typesetter, TextOutEndsEachRowWithALineFeed) {
   const FigFont font = letters();
   RenderOptions options;
@@ -586,8 +620,7 @@ TEST(RenderBuiltIn, BytesAndCharactersAndTextAgreeForEveryFont) {
   const std::vector<RenderOptions> options = pathOptions();
   for (const std::string_view name : builtinFontNames()) {
     const FigFont font = builtinFigFont(name).value();
-    FigFont wide = font;
-    wide.asciiCells.clear();
+    const FigFont wide = testing::withCharacterCellsOnly(font);
     for (std::size_t i = 0; i < options.size(); ++i) {
       const Rows rows = render(kPathText, font, options[i]).value();
       EXPECT_EQ(render(kPathText, wide, options[i]).value(), rows)
@@ -617,8 +650,7 @@ TEST(RenderBuiltIn, LongTextsAgreeAsBytesAndAsCharactersForEveryFont) {
   const std::vector<RenderOptions> options = pathOptions();
   for (const std::string_view name : builtinFontNames()) {
     const FigFont font = builtinFigFont(name).value();
-    FigFont wide = font;
-    wide.asciiCells.clear();
+    const FigFont wide = testing::withCharacterCellsOnly(font);
     for (std::size_t i = 0; i < options.size(); ++i) {
       for (const std::u32string& text : {repeated, scattered}) {
         EXPECT_EQ(render(text, font, options[i]).value(), render(text, wide, options[i]).value())
@@ -653,13 +685,13 @@ TEST(Typesetter, TextSplitAnywhereGivesTheRowsOfOneCall) {
   }
 }
 
-// A FigFont made by hand may hold bytes beyond ASCII in asciiCells: they are
-// laid out as they are (the caller broke the font's promise), never read past
+// A font's byte cells are ASCII by its reader's promise. Bytes beyond ASCII put
+// there by hand (the font taken apart) are laid out as they are, never read past
 // what the engine keeps for ASCII pairs. Enough pairs are tested for the engine
 // to remember them.
 TEST(Typesetter, HandMadeBytesBeyondAsciiAreNotReadPastTheEngine) {
   FigFont font = readEngineFont("flf2a$ 1 1 10 0 0", 1, {{U'a', {"aa"}}});
-  for (char8_t& c : font.asciiCells) {
+  for (char8_t& c : detail::FigFontAccess::storage(font).asciiCells) {
     if (c == u8'a') c = static_cast<char8_t>(0xE9);
   }
   RenderOptions options = unlimited();

@@ -22,11 +22,9 @@ TEST(CopyTurningHardblanks, TurnsEveryHardblankAndWritesNothingPastTheRow) {
         expected += hard ? ' ' : row.back();
       }
       std::string copied(size + 1, '#');
-      copyTurningHardblanks(copied.data(), reinterpret_cast<const unsigned char*>(row.data()), size,
-                            hardblank);
+      copyTurningHardblanks(copied.data(), row.data(), size, hardblank);
       EXPECT_EQ(copied, expected + "#");
-      copyTurningHardblanks(row.data(), reinterpret_cast<const unsigned char*>(row.data()), size,
-                            hardblank);
+      copyTurningHardblanks(row.data(), row.data(), size, hardblank);
       EXPECT_EQ(row, expected);
     }
   }

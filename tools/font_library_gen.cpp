@@ -84,7 +84,7 @@ std::string checkText(const std::string& name, const std::string& text) {
   }
   const banner::Result<banner::FigFont> font = banner::readFigFont(name, text);
   if (!font) return font.error().message;
-  if (font->glyphs.empty()) return "it has no glyph";
+  if (font->glyphs().empty()) return "it has no glyph";
   return {};
 }
 

@@ -163,7 +163,7 @@ std::string fontInfoText(const banner::FigFont& font, std::string_view source) {
             : "(absent: left to right)");
   field("full layout", optionalNumber(header.fullLayout));
   field("code-tagged glyphs", optionalNumber(header.codetagCount));
-  field("glyphs read", std::to_string(font.glyphs.size()));
+  field("glyphs read", std::to_string(font.glyphs().size()));
   field("horizontal layout", layoutText(modes.horizontal, true));
   field("vertical layout", layoutText(modes.vertical, false));
   field("horizontal layout (--interpretation=standard)", layoutText(standard.horizontal, true));

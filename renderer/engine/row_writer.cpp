@@ -1,9 +1,6 @@
 // Output rows as text: the hardblank becomes a blank only here, at the very end.
 #include "row_writer.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "banner/figfont.h"
 #include "row_finish.h"
 #include "utf8.h"
@@ -53,13 +50,12 @@ unsigned char hardblankByte(const RowStyle& style) noexcept {
 bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, RowSink sink) {
   if (!trimRow(pad, row, style)) return false;
   const unsigned char hardblank = hardblankByte(style);
-  // Bytes read as unsigned char, which may alias the line's char8_t and a string's char.
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(row.data());
+  // Bytes read as char, which may alias the line's char8_t.
+  const auto* const bytes = reinterpret_cast<const char*>(row.data());
   if (!sink.text && pad == 0) {
     // A string made of the bytes, turned where it is.
-    std::string& out = sink.rows->emplace_back(reinterpret_cast<const char*>(bytes), row.size());
-    copyTurningHardblanks(out.data(), reinterpret_cast<const unsigned char*>(out.data()),
-                          out.size(), hardblank);
+    std::string& out = sink.rows->emplace_back(bytes, row.size());
+    copyTurningHardblanks(out.data(), out.data(), out.size(), hardblank);
     return true;
   }
   std::string* out = sink.text;
@@ -92,8 +88,8 @@ std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::str
   char* const out = text.data();
   for (const PaddedRow& row : rows.first(kept)) {
     at += row.pad;
-    copyTurningHardblanks(out + at, reinterpret_cast<const unsigned char*>(row.row.data()),
-                          row.row.size(), hardblank);
+    copyTurningHardblanks(out + at, reinterpret_cast<const char*>(row.row.data()), row.row.size(),
+                          hardblank);
     at += row.row.size();
     out[at++] = '\n';
   }

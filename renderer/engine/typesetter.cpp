@@ -7,7 +7,9 @@
 
 #include "banner/quoting.h"
 #include "banner/render.h"
+#include "join_path.h"
 #include "line_builder.h"
+#include "line_rows.h"
 #include "row_writer.h"
 #include "smush.h"
 #include "utf8.h"
@@ -78,7 +80,7 @@ bool rightToLeftFor(const FigFont& font, Direction direction) {
       return false;
     case Direction::kRightToLeft:
       return true;
-    case Direction::kFont:
+    case Direction::kFontDefault:
       break;
   }
   return font.header.printDirection.value_or(0) != 0;
@@ -97,14 +99,14 @@ enum class WordState {
 // The typesetter's whole state, for lines built of `Cell`s (see LineBuilder).
 template <typename Cell>
 struct Engine {
-  Engine(const FigFont& f, const RenderOptions& o)
+  Engine(const FigFont& f, const RenderOptions& o, JoinPath path)
       : font(&f),
         options(o),
         rightToLeft(rightToLeftFor(f, o.direction)),
         limited(o.width != kUnlimitedWidth),
         width(std::max<std::size_t>(o.width, 1)),
-        line(static_cast<std::size_t>(std::max(f.header.height, 1)),
-             horizontalSettings(f, o, rightToLeft), rightToLeft, limited),
+        line(std::max<std::size_t>(f.height(), 1), horizontalSettings(f, o, rightToLeft),
+             rightToLeft, limited, path),
         stacker(verticalLayout(f, o), f.header.hardblank) {
     justification = o.justification;
     if (justification == Justification::kAuto) {
@@ -263,7 +265,7 @@ struct Engine {
   // A glyph wider than the whole width, printed alone and cut (FIGlet keeps its
   // left part, or its right part when printing right to left).
   void printGlyphAlone() {
-    const std::size_t height = static_cast<std::size_t>(font->header.height);
+    const std::size_t height = font->height();
     for (std::size_t r = 0; r < height; ++r) {
       emitRow(glyph ? fontRow<Cell>(*font, *glyph, r) : std::basic_string_view<Cell>(),
               rightToLeft);
@@ -488,54 +490,76 @@ struct Engine {
 // Lines of bytes when the font has its cells as bytes.
 using AnyEngine = std::variant<Engine<char8_t>, Engine<char32_t>>;
 
-AnyEngine engineFor(const FigFont& font, const RenderOptions& options) {
-  if (font.asciiCells.size() == font.cells.size() + FigFont::kAsciiCellsPadding) {
-    return AnyEngine(std::in_place_type<Engine<char8_t>>, font, options);
+AnyEngine engineFor(const FigFont& font, const RenderOptions& options, JoinPath path) {
+  if (font.hasAsciiCells()) {
+    return AnyEngine(std::in_place_type<Engine<char8_t>>, font, options, path);
   }
-  return AnyEngine(std::in_place_type<Engine<char32_t>>, font, options);
+  return AnyEngine(std::in_place_type<Engine<char32_t>>, font, options, path);
 }
 
 Result<std::size_t> unreadFont(const FigFont& font) {
   return Error{ErrorKind::kBadFont, "font " + text::quote(font.name) + " has no rows to draw with"};
 }
 
-}  // namespace
-
-struct Typesetter::State {
-  State(const FigFont& f, const RenderOptions& o) : font(&f), engine(engineFor(f, o)) {}
+// A typesetter's work: the engine for the font's cells, behind the test that the
+// font has rows to draw with.
+class Typesetting {
+ public:
+  Typesetting(const FigFont& f, const RenderOptions& o, JoinPath path)
+      : font_(&f), engine_(engineFor(f, o, path)) {}
 
   Result<std::size_t> add(std::u32string_view chars, RowSink sink) {
-    if (font->header.height < 1) return unreadFont(*font);
-    return std::visit([&](auto& e) { return e.add(chars, sink); }, engine);
+    if (font_->height() == 0) return unreadFont(*font_);
+    return std::visit([&](auto& e) { return e.add(chars, sink); }, engine_);
   }
   Result<std::size_t> finish(RowSink sink) {
-    if (font->header.height < 1) return unreadFont(*font);
-    return std::visit([&](auto& e) { return e.finish(sink); }, engine);
+    if (font_->height() == 0) return unreadFont(*font_);
+    return std::visit([&](auto& e) { return e.finish(sink); }, engine_);
   }
 
-  const FigFont* font;
-  AnyEngine engine;
+ private:
+  const FigFont* font_;
+  AnyEngine engine_;
+};
+
+}  // namespace
+
+struct Typesetter::State : Typesetting {
+  using Typesetting::Typesetting;
 };
 
 Typesetter::Typesetter(const FigFont& font, RenderOptions options)
-    : state_(std::make_unique<State>(font, options)) {}
+    : state_(std::make_unique<State>(font, options, kDefaultJoinPath)) {}
 Typesetter::~Typesetter() = default;
 Typesetter::Typesetter(Typesetter&&) noexcept = default;
 Typesetter& Typesetter::operator=(Typesetter&&) noexcept = default;
 
+namespace {
+
+Result<std::size_t> movedFrom() {
+  return Error{ErrorKind::kBadFont,
+               "the typesetter was moved from: it has no font to lay out with"};
+}
+
+}  // namespace
+
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::vector<std::string>& rowsOut) {
+  if (!state_) return movedFrom();
   return state_->add(chars, RowSink{&rowsOut, nullptr});
 }
 
 Result<std::size_t> Typesetter::add(std::u32string_view chars, std::string& textOut) {
+  if (!state_) return movedFrom();
   return state_->add(chars, RowSink{nullptr, &textOut});
 }
 
 Result<std::size_t> Typesetter::finish(std::vector<std::string>& rowsOut) {
+  if (!state_) return movedFrom();
   return state_->finish(RowSink{&rowsOut, nullptr});
 }
 
 Result<std::size_t> Typesetter::finish(std::string& textOut) {
+  if (!state_) return movedFrom();
   return state_->finish(RowSink{nullptr, &textOut});
 }
 
@@ -566,15 +590,44 @@ std::u32string decodeText(std::string_view utf8Text) {
 
 }  // namespace
 
-Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
-                                        const RenderOptions& options) {
-  Typesetter typesetter(font, options);
+Result<std::vector<std::string>> renderWithJoin(JoinPath path, std::u32string_view chars,
+                                                const FigFont& font, const RenderOptions& options) {
+  // On the heap, as a Typesetter holds it: with its 2.7 KB on the stack instead,
+  // the rows benchmark (BM_RenderWrappedAt80) ran 5% slower, the same instructions.
+  const auto held = std::make_unique<Typesetting>(font, options, path);
+  Typesetting& typesetting = *held;
   std::vector<std::string> rows;
-  Result<std::size_t> added = typesetter.add(chars, rows);
+  const RowSink sink{&rows, nullptr};
+  Result<std::size_t> added = typesetting.add(chars, sink);
   if (!added) return std::move(added).error();
-  Result<std::size_t> finished = typesetter.finish(rows);
+  Result<std::size_t> finished = typesetting.finish(sink);
   if (!finished) return std::move(finished).error();
   return rows;
+}
+
+Result<std::string> renderTextWithJoin(JoinPath path, std::u32string_view chars,
+                                       const FigFont& font, const RenderOptions& options) {
+  const auto held = std::make_unique<Typesetting>(font, options, path);  // as in renderWithJoin
+  Typesetting& typesetting = *held;
+  std::string text;
+  // A guess at the banner's size, so that the text seldom moves as it grows: a
+  // typical glyph's width of bytes per row for each character, to a bound.
+  constexpr std::size_t kTypicalGlyphWidth = 8;
+  constexpr std::size_t kMostReserved = std::size_t{1} << 24;
+  const std::size_t height = std::max<std::size_t>(font.height(), 1);
+  text.reserve(std::min(chars.size(), kMostReserved / kTypicalGlyphWidth / height) *
+               kTypicalGlyphWidth * height);
+  const RowSink sink{nullptr, &text};
+  Result<std::size_t> added = typesetting.add(chars, sink);
+  if (!added) return std::move(added).error();
+  Result<std::size_t> finished = typesetting.finish(sink);
+  if (!finished) return std::move(finished).error();
+  return text;
+}
+
+Result<std::vector<std::string>> render(std::u32string_view chars, const FigFont& font,
+                                        const RenderOptions& options) {
+  return renderWithJoin(kDefaultJoinPath, chars, font, options);
 }
 
 Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont& font,
@@ -584,20 +637,7 @@ Result<std::vector<std::string>> render(std::string_view utf8Text, const FigFont
 
 Result<std::string> renderText(std::u32string_view chars, const FigFont& font,
                                const RenderOptions& options) {
-  Typesetter typesetter(font, options);
-  std::string text;
-  // A guess at the banner's size, so that the text seldom moves as it grows: a
-  // typical glyph's width of bytes per row for each character, to a bound.
-  constexpr std::size_t kTypicalGlyphWidth = 8;
-  constexpr std::size_t kMostReserved = std::size_t{1} << 24;
-  const auto height = static_cast<std::size_t>(std::max(font.header.height, 1));
-  text.reserve(std::min(chars.size(), kMostReserved / kTypicalGlyphWidth / height) *
-               kTypicalGlyphWidth * height);
-  Result<std::size_t> added = typesetter.add(chars, text);
-  if (!added) return std::move(added).error();
-  Result<std::size_t> finished = typesetter.finish(text);
-  if (!finished) return std::move(finished).error();
-  return text;
+  return renderTextWithJoin(kDefaultJoinPath, chars, font, options);
 }
 
 Result<std::string> renderText(std::string_view utf8Text, const FigFont& font,

@@ -21,11 +21,10 @@ class VerticalStacker {
   // Hands out the rows still held back.
   void finish(std::vector<std::u32string>& done);
 
-  // How many rows `lower` moves up into `upper` (exposed for tests).
+ private:
+  // How many rows `lower` moves up into `upper`.
   std::size_t overlap(const std::vector<std::u32string>& upper,
                       const std::vector<std::u32string>& lower) const;
-
- private:
   bool blank(char32_t c) const noexcept { return c == U' ' || c == hardblank_; }
   // Whether moving `lower` up by `amount` rows leaves only pairs that smush;
   // with `onlyBars`, also that every pair of visible characters is "|" over "|".

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "lanes.h"
 
 namespace banner {
 
@@ -60,37 +58,14 @@ class LineReader {
 
   // At most how many lines are left: one more than the line ends ahead.
   std::size_t remainingLinesBound() const noexcept {
-    const char* bytes = data_.data() + next_;
     const std::size_t size = next_ < data_.size() ? data_.size() - next_ : 0;
+    const char* const bytes = data_.data() + next_;
     if (returnsEndLines_) {
       return static_cast<std::size_t>(std::count_if(
                  bytes, bytes + size, [](char c) { return c == '\n' || c == '\r'; })) +
              1;
     }
-    std::size_t feeds = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Byte counters over 64 bytes a round, summed before any can pass 255.
-    const __m128i feed = _mm_set1_epi8('\n');
-    const auto chunk = [&](std::size_t at) {
-      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), feed);
-    };
-    while (size - i >= kBlock) {
-      __m128i counts = _mm_setzero_si128();
-      for (int round = 0; round < 63 && size - i >= kBlock; ++round, i += kBlock) {
-        // A match is -1 in its lane, so subtracting counts it.
-        counts = _mm_sub_epi8(counts, chunk(i));
-        counts = _mm_sub_epi8(counts, chunk(i + 16));
-        counts = _mm_sub_epi8(counts, chunk(i + 32));
-        counts = _mm_sub_epi8(counts, chunk(i + 48));
-      }
-      const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-      feeds += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    }
-#endif
-    for (; i < size; ++i) feeds += bytes[i] == '\n' ? 1 : 0;
-    return feeds + 1;
+    return lanes::countEqual(bytes, size, '\n') + 1;
   }
 
   // Calls `visit` with each further line until it returns false or the lines
@@ -166,22 +141,9 @@ class LineReader {
   std::uint64_t feedsAt(std::size_t offset) const noexcept {
     const char* bytes = data_.data() + offset;
     const std::size_t available = data_.size() - offset;
-#if defined(__SSE2__)
-    if (available >= kBlock) {
-      const __m128i feed = _mm_set1_epi8('\n');
-      std::uint64_t mask = 0;
-      for (int part = 0; part < 4; ++part) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
-        const auto bits =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed)));
-        mask |= static_cast<std::uint64_t>(bits) << (part * 16);
-      }
-      return mask;
-    }
-#endif
+    if (available >= kBlock) return lanes::equalBits64(bytes, '\n');
     std::uint64_t mask = 0;
-    const std::size_t count = available < kBlock ? available : kBlock;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < available; ++i) {
       if (bytes[i] == '\n') mask |= std::uint64_t{1} << i;
     }
     return mask;

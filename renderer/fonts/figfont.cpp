@@ -11,9 +11,9 @@ namespace banner {
 
 const Glyph* FigFont::find(char32_t c) const noexcept {
   if (c < 256) {
-    if (latin1Index.size() != 256) return nullptr;
-    const std::int32_t i = latin1Index[c];
-    return i < 0 ? nullptr : &glyphs[static_cast<std::size_t>(i)];
+    if (storage_.latin1Index.size() != 256) return nullptr;
+    const std::int32_t i = storage_.latin1Index[c];
+    return i < 0 ? nullptr : &storage_.glyphs[static_cast<std::size_t>(i)];
   }
   // Codes from 0x80000000 on are the negative 32-bit codes control files translate
   // to (kept as their two's complement), looked up as FIGlet looks them up.
@@ -21,15 +21,15 @@ const Glyph* FigFont::find(char32_t c) const noexcept {
                                 ? static_cast<std::int64_t>(static_cast<std::int32_t>(c))
                                 : static_cast<std::int64_t>(c);
   const auto it =
-      std::lower_bound(glyphs.begin(), glyphs.end(), code,
+      std::lower_bound(storage_.glyphs.begin(), storage_.glyphs.end(), code,
                        [](const Glyph& g, std::int64_t wanted) { return g.code < wanted; });
-  return it != glyphs.end() && it->code == code ? &*it : nullptr;
+  return it != storage_.glyphs.end() && it->code == code ? &*it : nullptr;
 }
 
 std::vector<std::int64_t> FigFont::codes() const {
   std::vector<std::int64_t> result;
-  result.reserve(glyphs.size());
-  for (const Glyph& g : glyphs) result.push_back(g.code);
+  result.reserve(storage_.glyphs.size());
+  for (const Glyph& g : storage_.glyphs) result.push_back(g.code);
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "banner/quoting.h"
 #include "fast_rows.h"
 #include "fields.h"
+#include "figfont_access.h"
 #include "glyph_reader.h"
 #include "line_reader.h"
 #include "string_fill.h"
@@ -20,6 +21,8 @@
 namespace banner::detail {
 
 namespace {
+
+using Storage = detail::FigFontAccess::Storage;
 
 // One character of font text: a UTF-8 sequence, or a byte that starts none, kept
 // as itself (see kRawByteBase) so that it is written back unchanged.
@@ -143,7 +146,7 @@ bool isPlainAscii(std::string_view text) noexcept {
 }
 
 // The font's cells as bytes, when they are all ASCII.
-void keepAsciiCells(FigFont& font) {
+void keepAsciiCells(Storage& font) {
   char32_t bits = 0;
   for (const char32_t c : font.cells) bits |= c;
   if (bits >= 0x80) return;
@@ -180,7 +183,7 @@ FigFont::RowSpan decodedRow(std::u32string& cells, std::string_view line) {
 // The font's cells and byte cells for glyph text that is plain ASCII: the text
 // itself, widened for the cells, with the byte cells' padding after it. False
 // (and both left empty) when the text is not plain.
-bool adoptPlainText(FigFont& font, std::string_view glyphText, RowScan scan) {
+bool adoptPlainText(Storage& font, std::string_view glyphText, RowScan scan) {
   const std::size_t size = glyphText.size();
   if (scan == RowScan::kFast && hasFastRows()) {
     bool plain = false;
@@ -210,7 +213,7 @@ bool adoptPlainText(FigFont& font, std::string_view glyphText, RowScan scan) {
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
 // the codes below 256. Those are placed through the index; the others (tags of
 // 256 and more, or negative ones) are sorted only when they came out of order.
-void indexGlyphs(FigFont& font) {
+void indexGlyphs(Storage& font) {
   const std::vector<Glyph>& read = font.glyphs;
   std::array<std::int32_t, 256> lastRead;
   lastRead.fill(-1);
@@ -266,13 +269,15 @@ void indexGlyphs(FigFont& font) {
 // that is too long.
 Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view text, Lines& lines,
                         RowScan scan) {
+  Storage& storage = detail::FigFontAccess::storage(font);
+  storage.height = static_cast<std::size_t>(font.header.height);
   const std::string_view glyphText = lines.rest();
-  const bool plain = adoptPlainText(font, glyphText, scan);
+  const bool plain = adoptPlainText(storage, glyphText, scan);
   if (!plain) {
     // Rows take at most one character per byte, so the buffer never moves.
-    font.cells.reserve(glyphText.size());
+    storage.cells.reserve(glyphText.size());
   }
-  GlyphReader glyphs(font, lines.remainingLinesBound());
+  GlyphReader glyphs(storage, lines.remainingLinesBound());
   if (plain && scan == RowScan::kFast && hasFastRows() && !lines.returnsEndLines()) {
     const auto cellsStart = static_cast<std::size_t>(glyphText.data() - text.data());
     const std::size_t overlong = readPlainRowsFast(glyphs, text, cellsStart, lines.number());
@@ -282,7 +287,7 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
       if (glyphs.wantsTag()) return glyphs.takeTag(line);
       glyphs.takeRow(
           plain ? plainRowSpan(line, static_cast<std::size_t>(line.data() - glyphText.data()))
-                : decodedRow(font.cells, line));
+                : decodedRow(storage.cells, line));
       return true;
     });
     if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
@@ -290,7 +295,7 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
   glyphs.finish(!plain);
   if (!plain) {
     // Text beyond ASCII, often only in code tag lines, may still draw in ASCII.
-    keepAsciiCells(font);
+    keepAsciiCells(storage);
   }
   return true;
 }
@@ -325,7 +330,7 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   }
   Result<bool> glyphs = readGlyphs(font, name, text, lines, scan);
   if (!glyphs) return std::move(glyphs).error();
-  indexGlyphs(font);
+  indexGlyphs(detail::FigFontAccess::storage(font));
   return font;
 }
 

@@ -13,6 +13,7 @@
 
 #include "banner/figfont.h"
 #include "fields.h"
+#include "figfont_access.h"
 
 namespace banner::detail {
 
@@ -86,8 +87,8 @@ inline FigFont::RowSpan plainRowSpan(std::string_view line, std::size_t offset) 
 class GlyphReader {
  public:
   // `lineBound`: at most how many lines are left.
-  GlyphReader(FigFont& font, std::size_t lineBound)
-      : font_(font), height_(static_cast<std::size_t>(font.header.height)) {
+  GlyphReader(detail::FigFontAccess::Storage& font, std::size_t lineBound)
+      : font_(font), height_(font.height) {
     // Every line is a row or a tag, and a glyph takes one line at least.
     font_.rowSpans.reserve(lineBound);
     font_.glyphs.reserve(std::min(lineBound / height_ + 1, lineBound));
@@ -144,7 +145,7 @@ class GlyphReader {
   }
 
  private:
-  FigFont& font_;
+  detail::FigFontAccess::Storage& font_;
   std::size_t height_;
   std::size_t rowCount_ = 0;  // rows of the glyphs read
   std::size_t rowInGlyph_ = 0;

@@ -97,8 +97,7 @@ void finishRows(Banner& banner, unsigned char hardblank, std::int64_t baseline) 
   std::size_t rowsKept = 0;
   for (std::size_t r = 0; r < banner.rowEnds.size(); ++r) {
     const std::size_t rowEnd = banner.rowEnds[r];
-    copyTurningHardblanks(text + rowStart, reinterpret_cast<const unsigned char*>(text + rowStart),
-                          rowEnd - rowStart, hardblank);
+    copyTurningHardblanks(text + rowStart, text + rowStart, rowEnd - rowStart, hardblank);
     const std::string_view row(text + rowStart, rowEnd - rowStart);
     const std::size_t nextStart = rowEnd + 1;
     if (static_cast<std::int64_t>(r) >= baseline && text::isBlank(row)) {

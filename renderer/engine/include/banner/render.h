@@ -27,6 +27,10 @@
 
 namespace banner {
 
+// The options' types are scoped enums of k-prefixed names in British spelling
+// (kCentre); the first of each is what holds when nothing is asked for, and
+// kFontDefault wherever the font's header decides.
+
 // How glyphs go together on a line.
 enum class HorizontalLayout {
   kFontDefault,        // what the font's header asks for
@@ -47,6 +51,7 @@ enum class VerticalLayout {
   kCustomRules,  // by RenderOptions::verticalRules
 };
 
+// Where a line's rows go within the width.
 enum class Justification {
   kAuto,  // left, or right when the text is printed right to left (as FIGlet does)
   kLeft,
@@ -54,7 +59,13 @@ enum class Justification {
   kRight,
 };
 
-enum class Direction { kFont, kLeftToRight, kRightToLeft };
+// Which way a line's glyphs follow one another.
+enum class Direction {
+  kFontDefault,  // the font header's print direction (left to right when it has none)
+  kLeftToRight,
+  kRightToLeft,
+  kFont = kFontDefault,  // kFontDefault's name in 0.2.0, kept for code written against it
+};
 
 // No width limit: lines break only at line feeds, and justification adds nothing.
 inline constexpr std::size_t kUnlimitedWidth = SIZE_MAX;
@@ -78,7 +89,7 @@ struct RenderOptions {
   // below 1 counts as 1. kUnlimitedWidth for none.
   std::size_t width = 80;
   Justification justification = Justification::kAuto;
-  Direction direction = Direction::kFont;
+  Direction direction = Direction::kFontDefault;
   // Line feeds inside a paragraph read as blanks; a line feed before white space
   // or another line feed still ends the line.
   bool paragraphMode = false;
@@ -104,6 +115,9 @@ class BANNER_EXPORT Typesetter {
   // `font` is borrowed: it must outlive the typesetter.
   Typesetter(const FigFont& font, RenderOptions options);
   ~Typesetter();
+  // Moving hands over the font, the options and the text so far. A typesetter
+  // moved from has no font: add and finish return kBadFont, appending nothing,
+  // until another typesetter is assigned to it.
   Typesetter(Typesetter&&) noexcept;
   Typesetter& operator=(Typesetter&&) noexcept;
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,22 +52,30 @@ struct FontHeader {
 // and output writes it back as that byte.
 inline constexpr char32_t kRawByteBase = 0xDC00;
 
-// One glyph: `height` rows of characters (hardblanks kept) in its font's storage;
-// FigFont::row gives them. Its width is its first row's length, as FIGlet 2.2.5 measures it.
+// One glyph: its font's height() rows of characters (hardblanks kept) in the font's
+// storage; FigFont::row gives them. Its width is its first row's length, as FIGlet 2.2.5 measures
+// it.
 struct Glyph {
   std::int64_t code = 0;  // the character it draws; tags may be negative
   std::uint32_t firstRow = 0;
   std::uint32_t width = 0;
 };
 
+namespace detail {
+struct FigFontAccess;  // the reader's hands on a FigFont's storage
+}  // namespace detail
+
 // A font read for the layout engine. A later glyph for the same code replaces an
 // earlier one, as in FIGlet 2.2.5. Rows are kept in one buffer, so a font costs a
-// few allocations however many glyphs it has.
-struct FigFont {
+// few allocations however many glyphs it has. Its glyphs and their rows are read
+// through the functions below; only its reader writes them.
+class FigFont {
+ public:
   std::string name;  // for messages
+  // The header line's values, which layout asks what to do (the hardblank, the
+  // layouts, the direction); the glyphs keep the height they were read with.
   FontHeader header;
   std::vector<std::string> comments;
-  std::vector<Glyph> glyphs;  // one per code, ordered by code
 
   // Where a row's characters are, and how many blanks it has at each end (all of
   // its length when it is blank): layout measures glyphs by these on every join.
@@ -76,16 +85,31 @@ struct FigFont {
     std::uint32_t leadingBlanks;
     std::uint32_t trailingBlanks;
   };
-  std::u32string cells;  // every row's characters, one after another
-  // The same characters as bytes when every one of them is ASCII, as in nearly
-  // every font (layout then moves a byte per character), followed by
-  // kAsciiCellsPadding NUL bytes so that a short row can be copied in one move;
-  // empty otherwise. Layout reads these whenever they are there: code that changes
-  // `cells` clears them, or changes them alike.
-  std::u8string asciiCells;
+  // The NUL bytes that follow asciiCells(), so that a short row can be copied in one move.
   static constexpr std::size_t kAsciiCellsPadding = 16;
-  std::vector<RowSpan> rowSpans;          // `height` per glyph, from Glyph::firstRow
-  std::vector<std::int32_t> latin1Index;  // glyph index per code below 256, -1 for none
+
+  // The rows of every glyph: the header's height when the font was read; 0 for a
+  // font not read.
+  std::size_t height() const noexcept { return storage_.height; }
+  // One glyph per code, ordered by code.
+  std::span<const Glyph> glyphs() const noexcept { return storage_.glyphs; }
+  // Every row's characters, one after another.
+  std::u32string_view cells() const noexcept { return storage_.cells; }
+  // Whether asciiCells() holds the cells: every one of them is ASCII, as in nearly
+  // every font (layout then moves a byte per character).
+  bool hasAsciiCells() const noexcept {
+    return storage_.asciiCells.size() == storage_.cells.size() + kAsciiCellsPadding;
+  }
+  // The cells as bytes when hasAsciiCells(), followed by kAsciiCellsPadding NUL
+  // bytes past the view's end; empty otherwise.
+  std::u8string_view asciiCells() const noexcept {
+    if (!hasAsciiCells()) return {};
+    return std::u8string_view(storage_.asciiCells.data(), storage_.cells.size());
+  }
+  // The spans of `glyph`'s height() rows.
+  std::span<const RowSpan> rowSpans(const Glyph& glyph) const noexcept {
+    return std::span<const RowSpan>(storage_.rowSpans.data() + glyph.firstRow, storage_.height);
+  }
 
   // The glyph drawn for `c`, or nullptr when the font has none (see missingGlyph()).
   // A `c` of 0x80000000 or more is the negative code of that 32-bit two's complement,
@@ -93,13 +117,29 @@ struct FigFont {
   BANNER_EXPORT const Glyph* find(char32_t c) const noexcept;
   // Glyph 0, which stands in for a character the font lacks; nullptr when absent.
   const Glyph* missingGlyph() const noexcept { return find(0); }
-  // Row `r` (0 to height - 1) of `glyph`.
+  // Row `r` (0 to height() - 1) of `glyph`.
   std::u32string_view row(const Glyph& glyph, std::size_t r) const noexcept {
-    const RowSpan span = rowSpans[glyph.firstRow + r];
-    return std::u32string_view(cells.data() + span.offset, span.length);
+    const RowSpan span = storage_.rowSpans[glyph.firstRow + r];
+    return std::u32string_view(storage_.cells.data() + span.offset, span.length);
   }
   // The codes the font has glyphs for, in increasing order (negative tags included).
   BANNER_EXPORT std::vector<std::int64_t> codes() const;
+
+ private:
+  friend struct detail::FigFontAccess;
+  // What the reader writes, and what it promises: `height` row spans per glyph
+  // from Glyph::firstRow, each within `cells`; `asciiCells` the cells as bytes and
+  // kAsciiCellsPadding NUL bytes, or empty; `latin1Index` the glyph index per code
+  // below 256 (-1 for none), or empty when nothing was read.
+  struct Storage {
+    std::size_t height = 0;
+    std::vector<Glyph> glyphs;
+    std::u32string cells;
+    std::u8string asciiCells;
+    std::vector<RowSpan> rowSpans;
+    std::vector<std::int32_t> latin1Index;
+  };
+  Storage storage_;
 };
 
 // The most text readFigFont takes whatever ReadLimits says: rows are spans of it
