@@ -7,6 +7,7 @@
 
 #include "banner/quoting.h"
 #include "banner/render.h"
+#include "fields.h"
 #include "join_path.h"
 #include "line_builder.h"
 #include "line_rows.h"
@@ -20,7 +21,7 @@ namespace banner {
 namespace {
 
 // FIGlet's isascii(c) && isspace(c).
-bool isAsciiSpace(char32_t c) noexcept { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
+using text::isAsciiSpace;
 
 smush::Horizontal horizontalSettings(const FigFont& font, const RenderOptions& options,
                                      bool rightToLeft) {

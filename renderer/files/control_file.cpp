@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "banner/quoting.h"
+#include "line_reader.h"
 #include "utf8.h"
 
 namespace banner {
@@ -190,12 +191,11 @@ Result<ControlFile> parseControlFile(std::string_view name, std::string_view tex
   file.stages.emplace_back();
   std::size_t lineNumber = 0;
   std::size_t translations = 0;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view line = text.substr(0, feed);
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+  // Lines end at line feeds, a carriage return before one dropped; no line is too long.
+  LineReader lines(text, LineEnds::kFeed, text.size());
+  for (std::optional<std::string_view> next = lines.next(); next; next = lines.next()) {
+    const std::string_view line = *next;
     ++lineNumber;
-    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     Cursor cursor{line, 1};
     const char command = line[0];
