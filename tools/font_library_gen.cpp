@@ -27,6 +27,7 @@ namespace {
 
 using banner::tools::CatalogueFont;
 using banner::tools::ManifestSource;
+using banner::tools::writeSource;
 
 // One name and where it comes from; `sha256` says which text it names.
 struct Name {
@@ -314,18 +315,6 @@ std::string librarySource(const Library& library) {
       << "}\n\n"
       << "}  // namespace banner::library\n";
   return source.str();
-}
-
-// Written beside the target and moved into place, so a failed run leaves no half file.
-std::string writeSource(const std::string& source, const std::filesystem::path& output) {
-  const std::filesystem::path temporary = output.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << source;
-    if (!out) return "cannot write " + temporary.string();
-  }
-  std::filesystem::rename(temporary, output);
-  return {};
 }
 
 int fail(const std::string& message) {
