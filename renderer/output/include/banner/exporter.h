@@ -62,7 +62,7 @@ enum class ColourDepth : std::uint8_t {
 struct ExportOptions {
   ColourDepth depth = ColourDepth::k16;
   // The title of an html, html3 or svg document (and troff's first comment); "" gives "banner".
-  std::string title;
+  std::string title = {};
 };
 
 // Writes blocks one after another into one document. The text formats write each block as it is
