@@ -9,6 +9,7 @@
 
 #include "banner/quoting.h"
 #include "canvas_access.h"
+#include "paints.h"
 #include "turn.h"
 
 namespace banner {
@@ -44,19 +45,9 @@ void colourGlyphs(Canvas& canvas, ColourAt colourAt) {
   }
 }
 
-void rainbow(Canvas& canvas) {
-  using enum PaletteColour;
-  static constexpr PaletteColour kColours[] = {kLightMagenta, kLightRed,  kYellow,
-                                               kLightGreen,   kLightCyan, kLightBlue};
-  colourGlyphs(canvas, [](std::size_t x, std::size_t y) { return kColours[(x / 2 + y) % 6]; });
-}
+void rainbow(Canvas& canvas) { colourGlyphs(canvas, output::rainbowColour); }
 
-void metal(Canvas& canvas) {
-  using enum PaletteColour;
-  static constexpr PaletteColour kColours[] = {kLightBlue, kBlue, kLightGray, kDarkGray};
-  colourGlyphs(canvas,
-               [](std::size_t x, std::size_t y) { return kColours[((x + 8 * y) / 16) % 4]; });
-}
+void metal(Canvas& canvas) { colourGlyphs(canvas, output::metalColour); }
 
 void colour(Canvas& canvas, const ColourPair& colours) {
   for (Cell& cell : canvas.cells()) {

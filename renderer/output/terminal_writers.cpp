@@ -93,6 +93,8 @@ bool isBrightColour(Colour colour) noexcept {
   return !colour.isDefault() && isBright(asPaletteColour(colour));
 }
 
+}  // namespace
+
 void appendSgr(std::string& out, const Style& style, ColourDepth depth) {
   out += "\x1b[0";
   if (!style.foreground.isDefault()) appendAnsiColour(out, style.foreground, false, depth);
@@ -108,8 +110,6 @@ void appendSgr(std::string& out, const Style& style, ColourDepth depth) {
 }
 
 constexpr std::string_view kReset = "\x1b[0m";
-
-}  // namespace
 
 void writeUtf8(const Canvas& canvas, std::string& out, ColourDepth depth,
                std::string_view lineEnd) {

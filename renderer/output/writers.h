@@ -34,6 +34,9 @@ void appendHex(std::string& out, Rgb value);
 inline constexpr Rgb kPageForeground{0xAA, 0xAA, 0xAA};
 inline constexpr Rgb kPageBackground{0x00, 0x00, 0x00};
 
+// The ANSI code of a style in the utf8 formats ("\x1b[0;1;35;95m"), TOIlet's for palette colours.
+void appendSgr(std::string& out, const Style& style, ColourDepth depth);
+
 // Text formats (terminal_writers.cpp): one block each.
 void writeText(const Canvas& canvas, std::string& out);
 void writeUtf8(const Canvas& canvas, std::string& out, ColourDepth depth, std::string_view lineEnd);

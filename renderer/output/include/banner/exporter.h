@@ -63,6 +63,9 @@ struct ExportOptions {
   ColourDepth depth = ColourDepth::k16;
   // The title of an html, html3 or svg document (and troff's first comment); "" gives "banner".
   std::string title = {};
+  // exportRows and exportText (banner/output.h) through a canvas always, even where the rows can
+  // be written straight: the plain path, which the fast one is tested against.
+  bool throughCanvas = false;
 };
 
 // Writes blocks one after another into one document. The text formats write each block as it is
