@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "banner/canvas.h"
-#include "banner/exporter.h"
-#include "banner/filter.h"
+#include "banner/output.h"
 #include "banner/render.h"
 #include "banner/store.h"
 
@@ -21,22 +18,14 @@ int main(int argc, char** argv) {
   }
   const banner::Result<banner::FigFont> font = banner::builtinFigFont("standard");
   if (!font) return 1;
-  std::string out;
-  if (plain) {
-    banner::Result<std::string> text = banner::renderText(argv[2], *font);
-    if (!text) return 1;
-    out = std::move(*text);
-  } else {
-    const banner::Result<std::vector<std::string>> rows = banner::render(argv[1], *font);
-    if (!rows) return 1;
-    banner::Result<banner::Canvas> canvas = banner::Canvas::fromRows(*rows);
-    if (!canvas) return 1;
-    const banner::Filter gay{banner::FilterKind::kRainbow, {}};
-    canvas = banner::applyFilter(std::move(*canvas), gay);
-    if (!canvas) return 1;
-    out = banner::exportCanvas(*canvas, banner::ExportFormat::kUtf8);
+  banner::Result<std::string> out = banner::renderText(argv[argc - 1], *font);
+  if (!out) return 1;
+  if (!plain) {
+    const banner::Filter gay[] = {{banner::FilterKind::kRainbow, {}}};
+    out = banner::exportText(*out, gay, banner::ExportFormat::kUtf8);
+    if (!out) return 1;
   }
-  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0
+  return std::fwrite(out->data(), 1, out->size(), stdout) == out->size() && std::fflush(stdout) == 0
              ? 0
              : 1;
 }

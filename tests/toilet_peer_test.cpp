@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct PeerFont {
   std::filesystem::path folder;  // what TOIlet's -d takes; its -f takes the name
   std::filesystem::path file;
 };
+
+// In test names and messages, a font is its name.
+void PrintTo(const PeerFont& font, std::ostream* out) { *out << font.name; }
 
 // Some of FIGlet's fonts beside all of TOIlet's: smushed and fitted ones, tall and small.
 const char* const kFigletFonts[] = {"standard", "big",     "slant", "small",  "banner",  "block",

@@ -1,5 +1,7 @@
 // The CP437 byte of each character the ansi format writes besides printable ASCII (which is
-// itself): the PC's code page, as TOIlet writes it.
+// itself): the PC's code page, as TOIlet writes it. A table rather than iconv's IBM437, which
+// takes the bytes 0x01 to 0x1F and 0x7F for control characters where TOIlet writes the code
+// page's pictures (U+263A, U+2302 and the rest) and '?' for control characters.
 #pragma once
 
 #include <cstdint>
