@@ -77,7 +77,8 @@ inline std::uint64_t glyphBits(const char* bytes) noexcept {
 // a glyph), and the characters between them are copied 16 bytes at a time: a cell at a time, the
 // stores would bound the speed, and branches on the cells would be mispredicted, blanks and
 // glyphs alternating as often as they do.
-void writePainted(const AsciiRows& block, Paint paint, std::string_view lineEnd, std::string& out) {
+template <Paint paint>
+void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string& out) {
   // The codes of the paint's colours and, last, the reset, each in 16 bytes (copied whole: a call
   // of memcpy for each would cost more than the copy), made by the writer of canvases so that
   // both write the same.
@@ -99,7 +100,7 @@ void writePainted(const AsciiRows& block, Paint paint, std::string_view lineEnd,
   sizes[kReset] = 4;
   // The colour of each column on the first row: a rainbow's colour changes every 2 columns, and
   // a row later it is the next one; metal's every 16, and a row later 8 columns on.
-  const std::size_t shift = paint == Paint::kRainbow ? 1 : 4;
+  constexpr std::size_t shift = paint == Paint::kRainbow ? 1 : 4;
   const std::size_t cycle = colours.size();
   std::vector<std::uint8_t> cycled((block.width >> shift) + 8 * cycle + 2);
   for (std::size_t i = 0; i < cycled.size(); ++i) cycled[i] = static_cast<std::uint8_t>(i % cycle);
@@ -202,7 +203,11 @@ void writeStraight(const AsciiRows& block, Paint paint, ExportFormat format, std
     }
     return;
   }
-  writePainted(block, paint, lineEnd, out);
+  if (paint == Paint::kRainbow) {
+    writePainted<Paint::kRainbow>(block, lineEnd, out);
+  } else {
+    writePainted<Paint::kMetal>(block, lineEnd, out);
+  }
 }
 
 Result<std::string> exportBlock(AsciiRows block, std::span<const Filter> filters,
