@@ -270,8 +270,10 @@ TEST(FigtextAsFigletToilet, TlfFontsFromTheirPackagePrintAsFigletPrintsThem) {
         std::vector<std::string> args = {"-f", font};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(text);
-        // The text has UTF-8 in it, which FIGlet without -C reads a byte a character.
-        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR, {"--input=figlet"});
+        // The text has UTF-8 in it, which FIGlet without -C reads a byte a character;
+        // wideterm's fullwidth cells FIGlet counts as one column each.
+        expectSameAsFiglet(args, std::nullopt, FIGTEXT_TLF_DIR,
+                           {"--input=figlet", "--width-unit=characters"});
       }
     }
   }

@@ -105,6 +105,35 @@ TEST(FigtextBanner, PrintsTheTextAsFigletDoesForEachOption) {
   }
 }
 
+// wideterm draws fullwidth letters, two columns each: the width, centring and right
+// justification count columns unless --width-unit=characters asks for FIGlet's count.
+TEST(FigtextBanner, WidthsCountTerminalColumns) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"-f", "wideterm", "-w", "12", "Hello World"}, "Ｈｅｌｌｏ\nＷｏｒｌｄ\n"},
+      {{"-f", "wideterm", "-c", "-w", "30", "Hi"}, std::string(13, ' ') + "Ｈｉ\n"},
+      {{"-f", "wideterm", "-r", "-w", "30", "Hi"}, std::string(25, ' ') + "Ｈｉ\n"},
+      {{"-f", "wideterm", "--width-unit=characters", "-r", "-w", "30", "Hi"},
+       std::string(27, ' ') + "Ｈｉ\n"},
+      {{"-f", "wideterm", "--width-unit=columns", "-c", "-w", "30", "Hi"},
+       std::string(13, ' ') + "Ｈｉ\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult result = figtext(c.args);
+    EXPECT_EQ(result.out, c.expected);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+  }
+  const RunResult bad = figtext({"--width-unit=cells", "x"});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("width-unit"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.exitCode, 0);
+}
+
 // The fixture's stack font: "a" over "_", "b" under "|", "c" under "-", "d" all
 // bars, "e" over a blank and "f" under one; its header asks for vertical smushing
 // by the underscore rule, which only the standard's reading applies by default.

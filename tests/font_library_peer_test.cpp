@@ -130,15 +130,23 @@ struct FigletMode {
 
 void PrintTo(const FigletMode& mode, std::ostream* out) { *out << mode.name; }
 
+// The engine's options for FIGlet's measure: a cell a character, for the fonts
+// (such as "Upside Down Text") that have cells wider than one column.
+RenderOptions figletMeasure() {
+  RenderOptions options;
+  options.widthUnit = WidthUnit::kCharacters;
+  return options;
+}
+
 std::vector<FigletMode> figletModes() {
   using enum HorizontalLayout;
   const auto with = [](auto change) {
-    RenderOptions options;
+    RenderOptions options = figletMeasure();
     change(options);
     return options;
   };
   return {
-      {"default", {}, {}},
+      {"default", {}, figletMeasure()},
       {"k", {"-k"}, with([](RenderOptions& o) { o.horizontal = kFitting; })},
       {"W", {"-W"}, with([](RenderOptions& o) { o.horizontal = kFullWidth; })},
       {"S", {"-S"}, with([](RenderOptions& o) { o.horizontal = kSmushing; })},
@@ -154,7 +162,7 @@ std::vector<FigletMode> figletModes() {
       {"w1", {"-w", "1"}, with([](RenderOptions& o) { o.width = 1; })},
       {"w20", {"-w", "20"}, with([](RenderOptions& o) { o.width = 20; })},
       {"p", {"-p"}, with([](RenderOptions& o) { o.paragraphMode = true; })},
-      {"C_utf8", {}, {}, true},
+      {"C_utf8", {}, figletMeasure(), true},
   };
 }
 

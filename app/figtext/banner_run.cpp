@@ -138,6 +138,7 @@ banner::RenderOptions renderOptionsOf(const CommandLine& line,
   options.verticalRules = line.verticalRules;
   options.interpretation = line.interpretation;
   options.width = static_cast<std::size_t>(std::min(line.width, kMaxLayoutWidth));
+  options.widthUnit = line.widthUnit;
   options.justification = line.justification;
   options.direction = line.direction;
   options.paragraphMode = line.paragraphs;

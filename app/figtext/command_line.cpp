@@ -47,6 +47,7 @@ enum LongOption : int {
   kMissingOption,
   kVerticalOption,
   kInterpretationOption,
+  kWidthUnitOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -60,6 +61,7 @@ constexpr option kLongOptions[] = {
     {"missing", required_argument, nullptr, kMissingOption},
     {"vertical", required_argument, nullptr, kVerticalOption},
     {"interpretation", required_argument, nullptr, kInterpretationOption},
+    {"width-unit", required_argument, nullptr, kWidthUnitOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -263,6 +265,16 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         const auto reading = choiceOf(value, kReadings);
         if (!reading) return badValue(value, "input", "utf8, figlet or locale");
         line.input = reading->value_or(readingOfLocale(surroundings.locale));
+        break;
+      }
+      case kWidthUnitOption: {
+        static constexpr std::pair<std::string_view, banner::WidthUnit> kUnits[] = {
+            {"columns", banner::WidthUnit::kColumns},
+            {"characters", banner::WidthUnit::kCharacters},
+        };
+        const auto unit = choiceOf(value, kUnits);
+        if (!unit) return badValue(value, "width-unit", "columns or characters");
+        line.widthUnit = *unit;
         break;
       }
       case kMissingOption: {

@@ -50,6 +50,8 @@ struct CommandLine {
   // -X (kFont), -L, -R
   banner::Direction direction = banner::Direction::kFont;
   bool paragraphs = false;  // -p (on) and -n (off)
+  // --width-unit: what -w, -t, the wrap and justification count
+  banner::WidthUnit widthUnit = banner::WidthUnit::kColumns;
   // --vertical; with kCustomRules, the rules of --vertical=N (1, 2, 4, 8, 16 added up)
   banner::VerticalLayout vertical = banner::VerticalLayout::kFontDefault;
   unsigned verticalRules = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "banner/display_width.h"
 #include "banner/quoting.h"
 #include "banner/render.h"
 #include "fields.h"
@@ -97,6 +98,22 @@ enum class WordState {
   kWordAfterBlanks,
 };
 
+// Whether a line's width is to be counted in columns rather than cells: only for
+// a width limit in columns and a font with a cell that is not one column wide.
+// Such lines are joined the general way alone, and measured after each join.
+bool measuresColumns(const FigFont& font, const RenderOptions& options) {
+  return options.width != kUnlimitedWidth && options.widthUnit == WidthUnit::kColumns &&
+         !font.hasSingleColumnCells();
+}
+
+// The columns `row` takes, a hardblank (shown as a blank) one.
+template <typename Cell>
+std::size_t columnsOf(std::basic_string_view<Cell> row) noexcept {
+  std::size_t columns = 0;
+  for (const Cell c : row) columns += static_cast<std::size_t>(displayWidth(c));
+  return columns;
+}
+
 // The typesetter's whole state, for lines built of `Cell`s (see LineBuilder).
 template <typename Cell>
 struct Engine {
@@ -105,9 +122,10 @@ struct Engine {
         options(o),
         rightToLeft(rightToLeftFor(f, o.direction)),
         limited(o.width != kUnlimitedWidth),
+        measuring(measuresColumns(f, o)),
         width(std::max<std::size_t>(o.width, 1)),
         line(std::max<std::size_t>(f.height(), 1), horizontalSettings(f, o, rightToLeft),
-             rightToLeft, limited, path),
+             rightToLeft, limited, measuring ? JoinPath::kGeneralOnly : path),
         stacker(verticalLayout(f, o), f.header.hardblank) {
     justification = o.justification;
     if (justification == Justification::kAuto) {
@@ -117,9 +135,11 @@ struct Engine {
     style =
         RowStyle{f.header.hardblank, o.keepTrailingSpaces, o.keepBlankRows, o.fontBytesAsLatin1};
     lineLimit = kMaxLineCharacters / line.height();
+    cellLimit = lineLimit;
     if (limited) {
       lineLimit = width - 1;
       inputLimit = width * 4 + 100;
+      if (!measuring) cellLimit = lineLimit;
     }
   }
 
@@ -127,8 +147,11 @@ struct Engine {
   RenderOptions options;
   bool rightToLeft;
   bool limited;
+  bool measuring;  // see measuresColumns
   std::size_t width;
-  std::size_t lineLimit;
+  std::size_t lineLimit;  // in the width's unit
+  std::size_t
+      cellLimit;  // the line builder's limit: lineLimit, or a bound on memory when measuring
   std::size_t inputLimit = SIZE_MAX;
   Justification justification;
   LineBuilder<Cell> line;
@@ -175,11 +198,32 @@ struct Engine {
     // a ragged font may each be far longer than the first, and all of them are
     // held. For fonts whose glyphs are widest in row 0 (every font FIGlet lays out
     // within its own buffers) both measures agree.
-    if (line.input().size() + 1 <= inputLimit && line.tryJoin(*font, glyph, c, lineLimit)) {
-      return true;
+    if (line.input().size() + 1 <= inputLimit && line.tryJoin(*font, glyph, c, cellLimit)) {
+      if (!measuring || columnsFit()) return true;
+      dropLastJoin();
     }
     noteNoRoom();
     return false;
+  }
+
+  // Whether the line's rows all fit lineLimit columns. A cell takes at most two,
+  // so a line of at most half that many cells is not measured.
+  bool columnsFit() const noexcept {
+    if (line.longest() * 2 <= lineLimit) return true;
+    for (std::size_t r = 0; r < line.height(); ++r) {
+      if (columnsOf(line.row(r)) > lineLimit) return false;
+    }
+    return true;
+  }
+
+  // Takes back the join just made, by laying the characters before it out again.
+  void dropLastJoin() {
+    const Glyph* const tried = glyph;
+    const std::u32string_view input = line.input();
+    replayed.assign(input.substr(0, input.size() - 1));
+    line.clear();
+    for (const char32_t c : replayed) line.tryJoin(*font, glyphFor(c), c, cellLimit);
+    glyph = tried;
   }
 
   // The line had no room for the glyph last measured: on a line without a
@@ -197,6 +241,9 @@ struct Engine {
   std::basic_string_view<Cell> fitted(std::basic_string_view<Cell> row, bool keepEnd,
                                       std::size_t& pad) const noexcept {
     pad = 0;
+    if constexpr (sizeof(Cell) != 1) {
+      if (measuring) return fittedColumns(row, keepEnd, pad);
+    }
     if (limited && width > 1) {
       if (row.size() > width - 1) {
         row = keepEnd ? row.substr(row.size() - (width - 1)) : row.substr(0, width - 1);
@@ -205,6 +252,26 @@ struct Engine {
       if (justification == Justification::kCentre) pad = room / 2;
       if (justification == Justification::kRight) pad = room - 1;
     }
+    return row;
+  }
+
+  // fitted, counting columns: a wide cell that would cross the width is cut with
+  // what follows it (or precedes it, keeping the end), a mark of no width stays.
+  std::basic_string_view<Cell> fittedColumns(std::basic_string_view<Cell> row, bool keepEnd,
+                                             std::size_t& pad) const noexcept {
+    if (width <= 1) return row;
+    std::size_t columns = 0;
+    std::size_t kept = 0;
+    for (; kept < row.size(); ++kept) {
+      const Cell c = keepEnd ? row[row.size() - 1 - kept] : row[kept];
+      const auto w = static_cast<std::size_t>(displayWidth(c));
+      if (columns + w > width - 1) break;
+      columns += w;
+    }
+    row = keepEnd ? row.substr(row.size() - kept) : row.substr(0, kept);
+    const std::size_t room = width - columns;
+    if (justification == Justification::kCentre) pad = room / 2;
+    if (justification == Justification::kRight) pad = room - 1;
     return row;
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "banner/display_width.h"
 #include "banner/quoting.h"
 #include "fast_rows.h"
 #include "fields.h"
@@ -145,11 +146,16 @@ bool isPlainAscii(std::string_view text) noexcept {
   return bits < 0x80 && lowest != 0;
 }
 
-// The font's cells as bytes, when they are all ASCII.
+// The font's cells as bytes, when they are all ASCII; else whether each takes one
+// column, decided here once so that layout measures only fonts that need it.
 void keepAsciiCells(Storage& font) {
   char32_t bits = 0;
   for (const char32_t c : font.cells) bits |= c;
-  if (bits >= 0x80) return;
+  if (bits >= 0x80) {
+    font.singleColumnCells =
+        std::ranges::all_of(font.cells, [](char32_t c) { return displayWidth(c) == 1; });
+    return;
+  }
   font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
   std::transform(font.cells.begin(), font.cells.end(), font.asciiCells.begin(),
                  [](char32_t c) { return static_cast<char8_t>(c); });

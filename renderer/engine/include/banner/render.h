@@ -67,6 +67,12 @@ enum class Direction {
   kFont = kFontDefault,  // kFontDefault's name in 0.2.0, kept for code written against it
 };
 
+// What RenderOptions::width counts.
+enum class WidthUnit {
+  kColumns,     // terminal columns (banner::displayWidth): a CJK cell two, a combining mark none
+  kCharacters,  // a font's cells, whatever they show as (FIGlet 2.2.5's measure)
+};
+
 // No width limit: lines break only at line feeds, and justification adds nothing.
 inline constexpr std::size_t kUnlimitedWidth = SIZE_MAX;
 
@@ -88,6 +94,9 @@ struct RenderOptions {
   // Columns of output: lines are at most width - 1 columns, as in FIGlet; a width
   // below 1 counts as 1. kUnlimitedWidth for none.
   std::size_t width = 80;
+  // The unit of `width`, of the wrap and of justification. For a font whose cells
+  // each take one column (every ASCII font) both give the same rows.
+  WidthUnit widthUnit = WidthUnit::kColumns;
   Justification justification = Justification::kAuto;
   Direction direction = Direction::kFontDefault;
   // Line feeds inside a paragraph read as blanks; a line feed before white space

@@ -100,6 +100,10 @@ class FigFont {
   bool hasAsciiCells() const noexcept {
     return storage_.asciiCells.size() == storage_.cells.size() + kAsciiCellsPadding;
   }
+  // Whether every cell takes one terminal column (banner::displayWidth): true of
+  // every ASCII font; false when a cell is wide (CJK, emoji) or of no width (a
+  // combining mark), and layout must then count columns rather than cells.
+  bool hasSingleColumnCells() const noexcept { return storage_.singleColumnCells; }
   // The cells as bytes when hasAsciiCells(), followed by kAsciiCellsPadding NUL
   // bytes past the view's end; empty otherwise.
   std::u8string_view asciiCells() const noexcept {
@@ -129,7 +133,8 @@ class FigFont {
   friend struct detail::FigFontAccess;
   // What the reader writes, and what it promises: `height` row spans per glyph
   // from Glyph::firstRow, each within `cells`; `asciiCells` the cells as bytes and
-  // kAsciiCellsPadding NUL bytes, or empty; `latin1Index` the glyph index per code
+  // kAsciiCellsPadding NUL bytes, or empty; `singleColumnCells` whether every cell
+  // takes one column; `latin1Index` the glyph index per code
   // below 256 (-1 for none), or empty when nothing was read.
   struct Storage {
     std::size_t height = 0;
@@ -138,6 +143,7 @@ class FigFont {
     std::u8string asciiCells;
     std::vector<RowSpan> rowSpans;
     std::vector<std::int32_t> latin1Index;
+    bool singleColumnCells = true;
   };
   Storage storage_;
 };
