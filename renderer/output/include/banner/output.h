@@ -7,8 +7,8 @@
 //
 // A block is what TOIlet filters as one: the rows of one line of text. The result is what
 // Canvas::fromRows, applyFilters and exportCanvas give together; the common case, rows of ASCII
-// in TOIlet's rainbow or metal (or none) as utf8, utf8cr or text, is written straight from the rows,
-// several times faster than through a canvas.
+// in TOIlet's rainbow or metal (or none) as utf8, utf8cr or text, is written straight from the
+// rows, several times faster than through a canvas.
 #pragma once
 
 #include <span>
@@ -30,8 +30,8 @@ BANNER_EXPORT Result<std::string> exportRows(std::span<const std::string> rows,
                                              std::span<const Filter> filters, ExportFormat format,
                                              const ExportOptions& options = {});
 // The same for rows in one text, each ended by a line feed (as renderText gives them).
-BANNER_EXPORT Result<std::string> exportText(std::string_view text,
-                                             std::span<const Filter> filters, ExportFormat format,
+BANNER_EXPORT Result<std::string> exportText(std::string_view text, std::span<const Filter> filters,
+                                             ExportFormat format,
                                              const ExportOptions& options = {});
 
 }  // namespace banner
