@@ -18,10 +18,11 @@ LOGS := build/logs
 
 RUN_PACKAGES := cmake make g++ libdeflate-dev unicode-data
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
-# g++-11, git and pkgconf for the consumer projects (the oldest GCC, FetchContent, pkg-config).
+# g++-11, git and pkgconf for the consumer projects (the oldest GCC, FetchContent, pkg-config);
+# toilet, libxml2-utils (xmllint) and groff-base for the output layer's peer, SVG and troff tests.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev clang libclang-rt-14-dev valgrind strace \
-                 g++-11 git pkgconf bsdutils chromium toilet
-BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind time
+                 g++-11 git pkgconf bsdutils chromium toilet libxml2-utils groff-base
+BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev zlib1g-dev valgrind time toilet
 
 # Installs the packages named in $(1) that are missing; npm too when the font cache lacks the npm fonts.
 define install_missing
@@ -84,6 +85,9 @@ bench: deps-bench
 	./bench/whole_process.sh build/bench/bench/hello-world-dynamic
 	./bench/figtext_process.sh build/bench/app/hello-world build/bench/app/figtext/figtext
 	./bench/figtext_streams.sh build/bench
+	./build/bench/bench/output_bench
+	./bench/output_process.sh build/bench/bench/rainbow_banner build/bench/fonts
+	./build/bench/bench/output_bench --time-calls=300
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
