@@ -20,6 +20,7 @@
 #include "banner/exporter.h"
 #include "banner/figfont.h"
 #include "banner/filter.h"
+#include "banner/font_library.h"
 #include "banner/render.h"
 #include "banner/store.h"
 #include "colour_match.h"

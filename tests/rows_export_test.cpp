@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "banner/figfont.h"
+#include "banner/font_library.h"
 #include "banner/output.h"
 #include "banner/render.h"
 #include "banner/store.h"

@@ -15,6 +15,7 @@
 #include "banner/exporter.h"
 #include "banner/figfont.h"
 #include "banner/filter.h"
+#include "banner/font_library.h"
 #include "banner/render.h"
 #include "process_runner.h"
 
