@@ -47,6 +47,13 @@ enum LongOption : int {
   kMissingOption,
   kVerticalOption,
   kInterpretationOption,
+  kExportOption,
+  kIrcOption,
+  kHtmlOption,
+  kGayOption,
+  kMetalOption,
+  kColourOption,
+  kColourDepthOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -60,11 +67,21 @@ constexpr option kLongOptions[] = {
     {"missing", required_argument, nullptr, kMissingOption},
     {"vertical", required_argument, nullptr, kVerticalOption},
     {"interpretation", required_argument, nullptr, kInterpretationOption},
+    {"export", required_argument, nullptr, kExportOption},
+    {"irc", no_argument, nullptr, kIrcOption},
+    {"html", no_argument, nullptr, kHtmlOption},
+    {"gay", no_argument, nullptr, kGayOption},
+    {"rainbow", no_argument, nullptr, kGayOption},
+    {"metal", no_argument, nullptr, kMetalOption},
+    {"color", required_argument, nullptr, kColourOption},
+    {"colour", required_argument, nullptr, kColourOption},
+    {"colors", required_argument, nullptr, kColourDepthOption},
+    {"colours", required_argument, nullptr, kColourDepthOption},
     {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes getopt report a missing value as ':' and print nothing itself.
-constexpr const char* kShortOptions = ":cklnoprstvxDELNRSWXhf:d:w:m:C:I:";
+constexpr const char* kShortOptions = ":cklnoprstvxDELNRSWXhf:d:w:m:C:I:F:";
 
 banner::Error badOption(std::string message) {
   return {banner::ErrorKind::kInvalidInput, std::move(message) + " (see figtext --help)"};
@@ -245,6 +262,7 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         line.infoFont = value;
         break;
       case kFormatOption:
+        line.exportFormat.reset();
         if (value == "text") {
           line.format = OutputFormat::kText;
         } else if (value == "html") {
@@ -253,6 +271,61 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
           return badOption("unknown format " + banner::text::quote(value) +
                            " for --format: text or html");
         }
+        break;
+      case 'F':
+        if (value == "list") {
+          extra = Task::kFilterList;
+        } else if (banner::Result<std::vector<banner::Filter>> chain = banner::parseFilters(value);
+                   chain.ok()) {
+          line.filters.insert(line.filters.end(), chain->begin(), chain->end());
+        } else {
+          return banner::Error{banner::ErrorKind::kInvalidInput,
+                               chain.error().message + " for -F (see figtext -F list)"};
+        }
+        break;
+      case kGayOption:
+        line.filters.push_back({banner::FilterKind::kRainbow, {}});
+        break;
+      case kMetalOption:
+        line.filters.push_back({banner::FilterKind::kMetal, {}});
+        break;
+      case kColourOption: {
+        banner::Result<banner::ColourPair> pair = banner::parseColourPair(value);
+        if (!pair.ok()) return badOption(pair.error().message + " for --color");
+        line.filters.push_back(banner::colourFilter(*pair));
+        break;
+      }
+      case kColourDepthOption: {
+        static constexpr std::pair<std::string_view, banner::ColourDepth> kDepths[] = {
+            {"16", banner::ColourDepth::k16},
+            {"256", banner::ColourDepth::k256},
+            {"true", banner::ColourDepth::kTrueColour},
+        };
+        const auto depth = choiceOf(value, kDepths);
+        if (!depth) return badValue(value, "colors", "16, 256 or true");
+        line.depth = *depth;
+        break;
+      }
+      case kExportOption:
+        if (value == "list") {
+          extra = Task::kExportList;
+        } else if (banner::Result<banner::ExportFormat> format = banner::parseExportFormat(value);
+                   format.ok()) {
+          line.exportFormat = *format;
+          line.format = OutputFormat::kText;
+        } else {
+          return banner::Error{
+              banner::ErrorKind::kInvalidInput,
+              format.error().message + " for --export (see figtext --export list)"};
+        }
+        break;
+      case kIrcOption:
+        line.exportFormat = banner::ExportFormat::kIrc;
+        line.format = OutputFormat::kText;
+        break;
+      case kHtmlOption:
+        line.exportFormat = banner::ExportFormat::kHtml;
+        line.format = OutputFormat::kText;
         break;
       case kInputOption: {
         static constexpr std::pair<std::string_view, std::optional<InputReading>> kReadings[] = {
@@ -304,6 +377,7 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         return badOption("unknown option " + offendingOption(optopt, argv, optind));
     }
   }
+  line.noColour = surroundings.noColour;
   for (int i = optind; i < argc; ++i) line.words.emplace_back(argv[i]);
 
   // FIGlet's -I (and -v) print and end before anything is laid out; help comes first of all.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "banner/canvas.h"
 #include "html_page.h"
 
 namespace figtext {
@@ -44,8 +45,19 @@ Outcome Output::writeRaw(std::string_view bytes) {
   return Done{};
 }
 
+Outcome Output::writeExported(std::string_view block) {
+  banner::Result<banner::Canvas> canvas = banner::Canvas::fromText(block);
+  if (canvas.ok()) canvas = banner::applyFilters(std::move(*canvas), filters_);
+  if (!canvas.ok()) return std::move(canvas).error();
+  buffer_.clear();
+  started_ = true;
+  exporter_->add(*canvas, buffer_);
+  return writeRaw(buffer_);
+}
+
 Outcome Output::write(std::string_view block) {
   if (form_ == Form::kText) return writeRaw(block);
+  if (form_ == Form::kExport) return writeExported(block);
   buffer_.clear();
   if (!started_) buffer_ += html::pageStart();
   started_ = true;
@@ -55,6 +67,12 @@ Outcome Output::write(std::string_view block) {
 
 Outcome Output::finish() {
   if (form_ == Form::kText) return Done{};
+  if (form_ == Form::kExport) {
+    buffer_.clear();
+    exporter_->finish(buffer_);
+    started_ = true;
+    return buffer_.empty() ? Outcome{Done{}} : writeRaw(buffer_);
+  }
   buffer_.clear();
   if (!started_) buffer_ += html::pageStart();
   started_ = true;

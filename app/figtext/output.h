@@ -1,9 +1,13 @@
 // figtext's standard output: a write per block; a broken pipe ends it, other failures are errors.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "banner/exporter.h"
+#include "banner/filter.h"
 #include "outcome.h"
 
 namespace figtext {
@@ -13,9 +17,22 @@ namespace figtext {
 // same characters a terminal would.
 class Output {
  public:
-  enum class Form { kText, kHtml };
+  enum class Form { kText, kHtml, kExport };
+
+  // What kExport does with each block: the block's rows become a canvas, go
+  // through the filters and are written in the format, all blocks one document.
+  struct ExportStage {
+    std::vector<banner::Filter> filters;
+    banner::ExportFormat format = banner::ExportFormat::kText;
+    banner::ExportOptions options;
+  };
 
   Output(int fd, Form form) : fd_(fd), form_(form) {}
+  Output(int fd, ExportStage stage)
+      : fd_(fd),
+        form_(Form::kExport),
+        filters_(std::move(stage.filters)),
+        exporter_(std::in_place, stage.format, std::move(stage.options)) {}
 
   // Writes `block` (a banner, a list, ...) with one write request where the
   // system allows. A reader that has gone ends the process by SIGPIPE, even
@@ -30,12 +47,15 @@ class Output {
 
  private:
   Outcome writeRaw(std::string_view bytes);
+  Outcome writeExported(std::string_view block);
 
   int fd_;
   Form form_;
   bool started_ = false;
   bool failed_ = false;
-  std::string buffer_;  // the escaped block, reused between writes
+  std::string buffer_;                   // the escaped or exported block, reused between writes
+  std::vector<banner::Filter> filters_;  // kExport
+  std::optional<banner::Exporter> exporter_;  // kExport
 };
 
 }  // namespace figtext
