@@ -1,0 +1,187 @@
+// figtext's colour, filters and exports as a process: options and chains against exact bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "figtext_fixture.h"
+#include "process_runner.h"
+
+namespace banner::testing {
+namespace {
+
+struct OutputCase {
+  std::vector<std::string> args;
+  std::string out;
+  std::vector<std::string> env = {"NO_COLOR="};
+};
+
+void expectOutputs(const std::vector<OutputCase>& cases) {
+  for (const OutputCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    for (const std::string& setting : c.env) shown += " " + setting;
+    SCOPED_TRACE(shown);
+    const RunResult result = figtext(c.args, {.env = c.env});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+// The tiny fixture font draws "abc" as "a b c " over "_a_b_c": two rows that show
+// what flips, turns, crops and the rainbow's shift from row to row do.
+TEST(FigtextColour, FiltersAndChainsOnAFixtureFont) {
+  const std::string d = fixtureFolder().path();
+  const std::vector<std::string> tiny = {"-d", d, "-f", "tiny"};
+  const auto with = [&tiny](std::vector<std::string> args) {
+    args.insert(args.begin(), tiny.begin(), tiny.end());
+    args.emplace_back("abc");
+    return args;
+  };
+  expectOutputs({
+      {with({}), "a b c \n_a_b_c\n"},
+      {with({"--export", "text"}), "a b c \n_a_b_c\n"},
+      {with({"-F", "flop", "--export", "text"}), "\u203ea\u203ep\u203ec\na p c \n"},
+      {with({"-F", "flip", "--export", "text"}), " \u0254 d a\n\u0254_d_a_\n"},
+      {with({"-F", "left", "--export", "text"}), "c _c\nb _b\na _a\n"},
+      {with({"-F", "right", "--export", "text"}), "_aa \n_bb \n_cc \n"},
+      {with({"-F", "crop:border", "--export", "text"}),
+       "\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n\u2502a b c \u2502\n"
+       "\u2502_a_b_c\u2502\n\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n"},
+      // -F repeats and chains alike; empty names in a chain are skipped.
+      {with({"-F", "crop", "-F", "border", "--export", "text"}),
+       "\u250c\u2500\u2500\u2500\u2500\u2500\u2500\u2510\n\u2502a b c \u2502\n"
+       "\u2502_a_b_c\u2502\n\u2514\u2500\u2500\u2500\u2500\u2500\u2500\u2518\n"},
+      {with({"-F", "flip:", "-F", ":flip", "--export", "text"}), "a b c \n_a_b_c\n"},
+      // A colouring filter writes utf8 to a pipe unasked, as TOIlet does.
+      {with({"--gay"}),
+       "\x1b[0;1;35;95ma\x1b[0m \x1b[0;1;31;91mb\x1b[0m \x1b[0;1;33;93mc\x1b[0m \n"
+       "\x1b[0;1;31;91m_a\x1b[0;1;33;93m_b\x1b[0;1;32;92m_c\x1b[0m\n"},
+      {with({"-F", "rainbow"}),
+       "\x1b[0;1;35;95ma\x1b[0m \x1b[0;1;31;91mb\x1b[0m \x1b[0;1;33;93mc\x1b[0m \n"
+       "\x1b[0;1;31;91m_a\x1b[0;1;33;93m_b\x1b[0;1;32;92m_c\x1b[0m\n"},
+      {with({"--gay", "--export", "text"}), "a b c \n_a_b_c\n"},
+  });
+}
+
+// The built-in term font draws each character as itself, one row high.
+TEST(FigtextColour, ColoursExportsAndDepthsOnOneRow) {
+  expectOutputs({
+      {{"-f", "term", "--metal", "b/"}, "\x1b[0;1;34;94mb/\x1b[0m\n"},
+      {{"-f", "term", "-F", "180", "--export", "text", "b/"}, "/q\n"},
+      {{"-f", "term", "--color", "red:blue", "b/"}, "\x1b[0;31;44mb/\x1b[0m\n"},
+      {{"-f", "term", "--colour", "red:blue", "b/"}, "\x1b[0;31;44mb/\x1b[0m\n"},
+      {{"-f", "term", "--color", "#ff8800", "--colors=256", "b/"}, "\x1b[0;38;5;208mb/\x1b[0m\n"},
+      {{"-f", "term", "--color", "#ff8800", "--colors=true", "b/"},
+       "\x1b[0;38;2;255;136;0mb/\x1b[0m\n"},
+      {{"-f", "term", "--color", "#ff8800", "--export", "text", "b/"}, "b/\n"},
+      {{"-f", "term", "--gay", "--export", "irc", "b/"},
+       "\x03"
+       "13b/\r\n"},
+      {{"-f", "term", "--gay", "--irc", "b/"},
+       "\x03"
+       "13b/\r\n"},
+      {{"-f", "term", "--export", "troff", "hi"},
+       ".\\\" figtext\n.nf\n.fam C\n.if t .char \\[u002D] \\-\nhi\n.if t .rchar \\[u002D]\n"
+       ".fam\n.fi\n"},
+      {{"-f", "term", "--export", "svg", "hi"},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+       "width=\"24\" height=\"20\" viewBox=\"0 0 24 20\" font-family=\"monospace\" "
+       "font-size=\"20\">\n<title>figtext</title>\n<rect width=\"24\" height=\"20\" "
+       "fill=\"#000000\"/>\n<text x=\"0 12\" y=\"16\" fill=\"#aaaaaa\">hi</text>\n</svg>\n"},
+      // Information pages go through the export too.
+      {{"-I", "1", "--gay", "--export", "text"}, "20205\n"},
+  });
+}
+
+// NO_COLOR, set and not empty, turns the default export to text; a format named
+// explicitly still writes colour, and shape filters still apply.
+TEST(FigtextColour, NoColorDropsColourUnlessAFormatIsNamed) {
+  expectOutputs({
+      {{"-f", "term", "--gay", "b/"}, "b/\n", {"NO_COLOR=1"}},
+      {{"-f", "term", "-F", "border:gay", "hi"},
+       "\u250c\u2500\u2500\u2510\n\u2502hi\u2502\n\u2514\u2500\u2500\u2518\n",
+       {"NO_COLOR=1"}},
+      {{"-f", "term", "--gay", "--export", "utf8", "b/"},
+       "\x1b[0;1;35;95mb/\x1b[0m\n",
+       {"NO_COLOR=1"}},
+      {{"-f", "term", "--gay", "b/"}, "\x1b[0;1;35;95mb/\x1b[0m\n", {"NO_COLOR="}},
+  });
+}
+
+TEST(FigtextColour, FilterAndExportListsAreTOIletsLists) {
+  const RunResult filters = figtext({"-F", "list"});
+  EXPECT_EQ(filters.exitCode, 0);
+  EXPECT_EQ(filters.out,
+            "Available filters:\n"
+            "\"crop\": crop unused blanks\n"
+            "\"gay\": add a rainbow colour effect\n"
+            "\"metal\": add a metallic colour effect\n"
+            "\"flip\": flip horizontally\n"
+            "\"flop\": flip vertically\n"
+            "\"180\": rotate 180 degrees\n"
+            "\"left\": rotate 90 degrees counterclockwise\n"
+            "\"right\": rotate 90 degrees clockwise\n"
+            "\"border\": surround text with a border\n"
+            "\"rainbow\": add a rainbow colour effect (the same as \"gay\")\n");
+  const RunResult formats = figtext({"--export", "list"});
+  EXPECT_EQ(formats.exitCode, 0);
+  EXPECT_EQ(formats.out,
+            "Available export formats:\n"
+            "\"text\": plain text, no colour\n"
+            "\"ansi\": ANSI\n"
+            "\"utf8\": UTF-8 with ANSI escape codes\n"
+            "\"utf8cr\": UTF-8 with ANSI escape codes and MS-DOS line ends (CR LF)\n"
+            "\"html\": HTML\n"
+            "\"html3\": backwards-compatible HTML\n"
+            "\"bbfr\": BBCode (French)\n"
+            "\"irc\": IRC with mIRC colours\n"
+            "\"svg\": SVG vector image\n"
+            "\"troff\": troff source\n");
+}
+
+TEST(FigtextColour, UnknownFiltersFormatsAndColoursAreRefused) {
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Refusal refusals[] = {
+      {{"-F", "nope", "x"}, "figtext: unknown filter \"nope\" for -F (see figtext -F list)\n"},
+      {{"-F", "border:Gay", "x"}, "figtext: unknown filter \"Gay\" for -F (see figtext -F list)\n"},
+      {{"--export", "pdf", "x"},
+       "figtext: unknown export format \"pdf\" for --export (see figtext --export list)\n"},
+      {{"--color", "blurple", "x"},
+       "figtext: unknown colour \"blurple\" (a palette name such as \"lightred\", \"default\", "
+       "or #rrggbb) for --color (see figtext --help)\n"},
+      {{"--color", ":", "x"},
+       "figtext: no colour in \":\" (FG, FG:BG or :BG) for --color (see figtext --help)\n"},
+      {{"--colors=17", "x"},
+       "figtext: unknown value \"17\" for --colors: 16, 256 or true (see figtext --help)\n"},
+      {{"-F"}, "figtext: option -F needs a value (see figtext --help)\n"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.args.front() + " " + r.args[r.args.size() > 1 ? 1 : 0]);
+    const RunResult result = figtext(r.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, r.err);
+  }
+}
+
+// Each line of standard input is filtered and written as soon as its banner is done.
+TEST(FigtextColour, EachInputLineIsFilteredAsItComes) {
+  Session session({FIGTEXT_PATH, "-f", "term", "-F", "border", "--export", "text"});
+  session.write("a\n");
+  EXPECT_EQ(session.readUntil("\u2518\n"),
+            "\u250c\u2500\u2510\n\u2502a\u2502\n\u2514\u2500\u2518\n");
+  session.write("b\n");
+  EXPECT_EQ(session.readUntil("\u2518\n"),
+            "\u250c\u2500\u2510\n\u2502b\u2502\n\u2514\u2500\u2518\n");
+  session.closeInput();
+  EXPECT_EQ(session.readToEnd(), "");
+  EXPECT_EQ(session.wait(), 0);
+}
+
+}  // namespace
+}  // namespace banner::testing
