@@ -262,11 +262,11 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         line.infoFont = value;
         break;
       case kFormatOption:
-        line.exportFormat.reset();
+        // --format is the older name of --export text and --export html.
         if (value == "text") {
-          line.format = OutputFormat::kText;
+          line.exportFormat.reset();
         } else if (value == "html") {
-          line.format = OutputFormat::kHtml;
+          line.exportFormat = banner::ExportFormat::kHtml;
         } else {
           return badOption("unknown format " + banner::text::quote(value) +
                            " for --format: text or html");
@@ -312,7 +312,6 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         } else if (banner::Result<banner::ExportFormat> format = banner::parseExportFormat(value);
                    format.ok()) {
           line.exportFormat = *format;
-          line.format = OutputFormat::kText;
         } else {
           return banner::Error{
               banner::ErrorKind::kInvalidInput,
@@ -321,11 +320,9 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         break;
       case kIrcOption:
         line.exportFormat = banner::ExportFormat::kIrc;
-        line.format = OutputFormat::kText;
         break;
       case kHtmlOption:
         line.exportFormat = banner::ExportFormat::kHtml;
-        line.format = OutputFormat::kText;
         break;
       case kInputOption: {
         static constexpr std::pair<std::string_view, std::optional<InputReading>> kReadings[] = {

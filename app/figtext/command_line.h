@@ -27,8 +27,6 @@ struct LayoutChoice {
   friend bool operator==(const LayoutChoice&, const LayoutChoice&) = default;
 };
 
-enum class OutputFormat { kText, kHtml };
-
 // What is done about characters the font has no glyph for (and no glyph 0):
 // dropped as FIGlet drops them, dropped and named on standard error, or refused.
 enum class MissingGlyphMode { kSkip, kWarn, kError };
@@ -74,10 +72,9 @@ struct CommandLine {
   bool german = false;                // -D (on) and -E (off)
   std::vector<ControlStep> controls;  // -C and -N
   int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
-  OutputFormat format = OutputFormat::kText;  // --format: text, or the monochrome html page
   // -F, --gay, --rainbow, --metal and --color, in the order given.
   std::vector<banner::Filter> filters;
-  // --export (--irc, --html); unset means plain text, or utf8 once a filter is named.
+  // --export (--irc, --html, --format); unset means plain text, or utf8 once a filter is named.
   std::optional<banner::ExportFormat> exportFormat;
   banner::ColourDepth depth = banner::ColourDepth::k16;  // --colors
   bool noColour = false;                                 // NO_COLOR set and not empty

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "banner/canvas.h"
-#include "html_page.h"
 
 namespace figtext {
 
@@ -57,27 +56,15 @@ Outcome Output::writeExported(std::string_view block) {
 
 Outcome Output::write(std::string_view block) {
   if (form_ == Form::kText) return writeRaw(block);
-  if (form_ == Form::kExport) return writeExported(block);
-  buffer_.clear();
-  if (!started_) buffer_ += html::pageStart();
-  started_ = true;
-  html::appendEscaped(buffer_, block);
-  return writeRaw(buffer_);
+  return writeExported(block);
 }
 
 Outcome Output::finish() {
   if (form_ == Form::kText) return Done{};
-  if (form_ == Form::kExport) {
-    buffer_.clear();
-    exporter_->finish(buffer_);
-    started_ = true;
-    return buffer_.empty() ? Outcome{Done{}} : writeRaw(buffer_);
-  }
   buffer_.clear();
-  if (!started_) buffer_ += html::pageStart();
+  exporter_->finish(buffer_);
   started_ = true;
-  buffer_ += html::pageEnd();
-  return writeRaw(buffer_);
+  return buffer_.empty() ? Outcome{Done{}} : writeRaw(buffer_);
 }
 
 }  // namespace figtext

@@ -12,12 +12,12 @@
 
 namespace figtext {
 
-// Where the text goes, and in which form. Text is written as given; HTML
-// wraps everything written in one page, escaped so that a browser shows the
-// same characters a terminal would.
+// Where the text goes, and in which form. Text is written as given; an export
+// makes each block a canvas, filters it and writes it in the format chosen, all
+// the blocks of a run one document (one HTML page, one SVG picture).
 class Output {
  public:
-  enum class Form { kText, kHtml, kExport };
+  enum class Form { kText, kExport };
 
   // What kExport does with each block: the block's rows become a canvas, go
   // through the filters and are written in the format, all blocks one document.
@@ -40,9 +40,9 @@ class Output {
   // returned (kUnreadableFile, "write error: <reason>") and later writes are skipped.
   Outcome write(std::string_view block);
 
-  // Ends the page (HTML) once everything is written; text needs nothing.
+  // Ends the document (a page, a picture) once everything is written; text needs nothing.
   Outcome finish();
-  // True once an HTML page has begun.
+  // True once an exported document has begun.
   bool started() const noexcept { return started_; }
 
  private:

@@ -80,7 +80,6 @@ std::string exportListText() {
 // sends every block through the output stage. A filter alone means utf8, as in
 // TOIlet (colour to a pipe too), or text when NO_COLOR asks for no colour.
 Output outputOf(const CommandLine& line, int fd) {
-  if (line.format == OutputFormat::kHtml) return Output(fd, Output::Form::kHtml);
   if (!line.exportFormat && line.filters.empty()) return Output(fd, Output::Form::kText);
   const banner::ExportFormat format = line.exportFormat.value_or(
       line.noColour ? banner::ExportFormat::kText : banner::ExportFormat::kUtf8);

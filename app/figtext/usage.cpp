@@ -83,7 +83,7 @@ std::string_view helpText() noexcept {
       "                   each with a tab and where it comes from\n"
       "  --gallery [TEXT] each font's names, then TEXT (or the name) in it\n"
       "  --info FONT      the font's source, header values, layout modes and comments\n"
-      "  --format FORM    text (default) or html: a page showing the same text\n"
+      "  --format FORM    text (default) or html, the same as --export html\n"
       "\n"
       "Colour, filters and exports (as TOIlet's; every task can be exported)\n"
       "  -F FILTER[:FILTER...]  filter the banner, in order; repeatable (-F list)\n"
