@@ -1,6 +1,8 @@
 // figtext's colour, filters and exports as a process: options and chains against exact bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,52 @@ TEST(FigtextColour, UnknownFiltersFormatsAndColoursAreRefused) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, r.err);
+  }
+}
+
+// --export text is the plain output, byte for byte, for banners, input and the extras.
+TEST(FigtextColour, ExportTextIsThePlainOutput) {
+  struct Plain {
+    std::vector<std::string> args;
+    std::optional<std::string> in;
+  };
+  const Plain cases[] = {
+      {{"Hello World"}, std::nullopt},
+      {{"-f", "slant", "-c", "-w", "40", "Hello World"}, std::nullopt},
+      {{"-f", "mono9", "h\xc3\xa9"}, std::nullopt},
+      {{"-f", "big", "-R"}, std::string("abc\n\nde f\n")},
+      {{"--info", "standard"}, std::nullopt},
+      {{"-I", "2"}, std::nullopt},
+  };
+  for (const Plain& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const RunResult plain = figtext(c.args, {.in = c.in});
+    std::vector<std::string> exported = c.args;
+    exported.insert(exported.begin(), {"--export", "text"});
+    const RunResult text = figtext(exported, {.in = c.in});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, plain.out);
+  }
+}
+
+// The documents are well formed for every task: an XML parser takes the SVG of
+// banners of several input lines and of --info.
+TEST(FigtextColour, SvgOfEveryTaskIsWellFormedXml) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no xmllint to parse the picture";
+  }
+  const std::vector<std::string> commands[] = {
+      {"--gay", "--export", "svg"},
+      {"--info", "standard", "--export", "svg"},
+      {"-F", "border:metal", "--export", "svg", "<&>"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args.front());
+    const RunResult picture = figtext(args, {.in = "a<b\n\"q\"\n"});
+    ASSERT_EQ(picture.exitCode, 0);
+    EXPECT_NE(picture.out.find("</svg>"), std::string::npos);
+    const RunResult parsed = run({.argv = {"/usr/bin/xmllint", "--noout", "-"}, .in = picture.out});
+    EXPECT_EQ(parsed.exitCode, 0) << parsed.err;
   }
 }
 
