@@ -217,6 +217,44 @@ TEST(FigtextColour, SvgOfEveryTaskIsWellFormedXml) {
   }
 }
 
+// The command gives TOIlet's options TOIlet's bytes, where both lay the text out alike
+// (term and mono9 do); TOIlet's -E is figtext's --export.
+TEST(FigtextColour, TheOptionsWriteWhatTOIletWrites) {
+  if (std::system("command -v toilet >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no toilet to compare with";
+  }
+  struct PeerCase {
+    std::vector<std::string> toilet;
+    std::vector<std::string> figtext;
+  };
+  const PeerCase cases[] = {
+      {{"--gay"}, {"--gay"}},
+      {{"--metal"}, {"--metal"}},
+      {{"-F", "border:gay"}, {"-F", "border:gay"}},
+      {{"-F", "crop", "-F", "metal"}, {"-F", "crop", "-F", "metal"}},
+      {{"-F", "flip"}, {"-F", "flip"}},
+      {{"-F", "180:border"}, {"-F", "180:border"}},
+      {{"--irc"}, {"--irc"}},
+      {{"-F", "gay", "-E", "utf8cr"}, {"-F", "gay", "--export", "utf8cr"}},
+      {{"-F", "metal", "-E", "ansi"}, {"-F", "metal", "--export", "ansi"}},
+      {{"-F", "border", "-E", "bbfr"}, {"-F", "border", "--export", "bbfr"}},
+  };
+  for (const std::string font : {"term", "mono9"}) {
+    for (const PeerCase& c : cases) {
+      std::vector<std::string> toilet = {"/usr/bin/toilet", "-f", font};
+      toilet.insert(toilet.end(), c.toilet.begin(), c.toilet.end());
+      toilet.emplace_back("Hi b/");
+      std::vector<std::string> ours = {"-f", font};
+      ours.insert(ours.end(), c.figtext.begin(), c.figtext.end());
+      ours.emplace_back("Hi b/");
+      SCOPED_TRACE(font + " " + c.figtext.front() + " " + c.figtext.back());
+      const RunResult expected = run({.argv = toilet});
+      ASSERT_EQ(expected.exitCode, 0) << expected.err;
+      EXPECT_EQ(figtext(ours, {.env = {"NO_COLOR="}}).out, expected.out);
+    }
+  }
+}
+
 // Each line of standard input is filtered and written as soon as its banner is done.
 TEST(FigtextColour, EachInputLineIsFilteredAsItComes) {
   Session session({FIGTEXT_PATH, "-f", "term", "-F", "border", "--export", "text"});
