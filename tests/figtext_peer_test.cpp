@@ -288,6 +288,14 @@ std::string preText(const std::string& dom) {
   const std::string inner = dom.substr(start + 5, end - start - 5);
   std::string text;
   for (std::size_t i = 0; i < inner.size(); ++i) {
+    // The page sets wide and non-ASCII characters in cells of their own (<span>s);
+    // the serialiser escapes a '<' of the text, so one left opens a tag, which is dropped.
+    if (inner[i] == '<') {
+      const std::size_t close = inner.find('>', i);
+      if (close == std::string::npos) break;
+      i = close;
+      continue;
+    }
     bool replaced = false;
     // The serialiser writes U+00A0 (which some fonts draw with) as &nbsp;.
     for (const auto& [entity, character] : {std::pair{"&amp;", "&"},

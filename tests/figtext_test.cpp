@@ -507,14 +507,16 @@ TEST(FigtextInformation, HelpAndTheManualPageNameEveryOption) {
   std::ifstream manual(FIGTEXT_MANUAL);
   ASSERT_TRUE(manual.good());
   const std::string manualText((std::istreambuf_iterator<char>(manual)), {});
-  for (const char letter : std::string("cklnoprstvxDELNRSWXhfdwmCI")) {
+  for (const char letter : std::string("cklnoprstvxDELNRSWXhfdwmCIF")) {
     const std::string option = std::string("-") + letter;
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-" + std::string(1, letter)), std::string::npos) << option;
   }
   for (const std::string option :
-       {"--list", "--gallery", "--info", "--format", "--help", "--version", "--input=utf8",
-        "--input=figlet", "--input=locale", "--missing", "--vertical", "--interpretation"}) {
+       {"--list",     "--gallery",        "--info",         "--format",       "--help",
+        "--version",  "--input=utf8",     "--input=figlet", "--input=locale", "--missing",
+        "--vertical", "--interpretation", "--gay",          "--rainbow",      "--metal",
+        "--color",    "--colors",         "--export",       "--irc",          "--html"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(manualText.find("\\-\\-" + option.substr(2)), std::string::npos) << option;
   }

@@ -48,6 +48,13 @@ enum LongOption : int {
   kVerticalOption,
   kInterpretationOption,
   kWidthUnitOption,
+  kExportOption,
+  kIrcOption,
+  kHtmlOption,
+  kGayOption,
+  kMetalOption,
+  kColourOption,
+  kColourDepthOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -62,11 +69,21 @@ constexpr option kLongOptions[] = {
     {"vertical", required_argument, nullptr, kVerticalOption},
     {"interpretation", required_argument, nullptr, kInterpretationOption},
     {"width-unit", required_argument, nullptr, kWidthUnitOption},
+    {"export", required_argument, nullptr, kExportOption},
+    {"irc", no_argument, nullptr, kIrcOption},
+    {"html", no_argument, nullptr, kHtmlOption},
+    {"gay", no_argument, nullptr, kGayOption},
+    {"rainbow", no_argument, nullptr, kGayOption},
+    {"metal", no_argument, nullptr, kMetalOption},
+    {"color", required_argument, nullptr, kColourOption},
+    {"colour", required_argument, nullptr, kColourOption},
+    {"colors", required_argument, nullptr, kColourDepthOption},
+    {"colours", required_argument, nullptr, kColourDepthOption},
     {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes getopt report a missing value as ':' and print nothing itself.
-constexpr const char* kShortOptions = ":cklnoprstvxDELNRSWXhf:d:w:m:C:I:";
+constexpr const char* kShortOptions = ":cklnoprstvxDELNRSWXhf:d:w:m:C:I:F:";
 
 banner::Error badOption(std::string message) {
   return {banner::ErrorKind::kInvalidInput, std::move(message) + " (see figtext --help)"};
@@ -247,14 +264,67 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         line.infoFont = value;
         break;
       case kFormatOption:
+        // --format is the older name of --export text and --export html.
         if (value == "text") {
-          line.format = OutputFormat::kText;
+          line.exportFormat.reset();
         } else if (value == "html") {
-          line.format = OutputFormat::kHtml;
+          line.exportFormat = banner::ExportFormat::kHtml;
         } else {
           return badOption("unknown format " + banner::text::quote(value) +
                            " for --format: text or html");
         }
+        break;
+      case 'F':
+        if (value == "list") {
+          extra = Task::kFilterList;
+        } else if (banner::Result<std::vector<banner::Filter>> chain = banner::parseFilters(value);
+                   chain.ok()) {
+          line.filters.insert(line.filters.end(), chain->begin(), chain->end());
+        } else {
+          return banner::Error{banner::ErrorKind::kInvalidInput,
+                               chain.error().message + " for -F (see figtext -F list)"};
+        }
+        break;
+      case kGayOption:
+        line.filters.push_back({banner::FilterKind::kRainbow, {}});
+        break;
+      case kMetalOption:
+        line.filters.push_back({banner::FilterKind::kMetal, {}});
+        break;
+      case kColourOption: {
+        banner::Result<banner::ColourPair> pair = banner::parseColourPair(value);
+        if (!pair.ok()) return badOption(pair.error().message + " for --color");
+        line.filters.push_back(banner::colourFilter(*pair));
+        break;
+      }
+      case kColourDepthOption: {
+        static constexpr std::pair<std::string_view, banner::ColourDepth> kDepths[] = {
+            {"16", banner::ColourDepth::k16},
+            {"256", banner::ColourDepth::k256},
+            {"true", banner::ColourDepth::kTrueColour},
+        };
+        const auto depth = choiceOf(value, kDepths);
+        if (!depth) return badValue(value, "colors", "16, 256 or true");
+        line.depth = *depth;
+        break;
+      }
+      case kExportOption:
+        if (value == "list") {
+          extra = Task::kExportList;
+        } else if (banner::Result<banner::ExportFormat> format = banner::parseExportFormat(value);
+                   format.ok()) {
+          line.exportFormat = *format;
+        } else {
+          return banner::Error{
+              banner::ErrorKind::kInvalidInput,
+              format.error().message + " for --export (see figtext --export list)"};
+        }
+        break;
+      case kIrcOption:
+        line.exportFormat = banner::ExportFormat::kIrc;
+        break;
+      case kHtmlOption:
+        line.exportFormat = banner::ExportFormat::kHtml;
         break;
       case kInputOption: {
         static constexpr std::pair<std::string_view, std::optional<InputReading>> kReadings[] = {
@@ -316,6 +386,7 @@ banner::Result<CommandLine> parseCommandLine(int argc, char** argv,
         return badOption("unknown option " + offendingOption(optopt, argv, optind));
     }
   }
+  line.noColour = surroundings.noColour;
   for (int i = optind; i < argc; ++i) line.words.emplace_back(argv[i]);
 
   // FIGlet's -I (and -v) print and end before anything is laid out; help comes first of all.

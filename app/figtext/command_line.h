@@ -1,10 +1,13 @@
 // figtext's command line: what each option asks for, read with FIGlet's meanings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "banner/exporter.h"
+#include "banner/filter.h"
 #include "banner/render.h"
 #include "banner/result.h"
 #include "input_reading.h"
@@ -24,14 +27,21 @@ struct LayoutChoice {
   friend bool operator==(const LayoutChoice&, const LayoutChoice&) = default;
 };
 
-enum class OutputFormat { kText, kHtml };
-
 // What is done about characters the font has no glyph for (and no glyph 0):
 // dropped as FIGlet drops them, dropped and named on standard error, or refused.
 enum class MissingGlyphMode { kSkip, kWarn, kError };
 
 // What the run is for: a banner of the text, or one of the extras that print something else.
-enum class Task { kBanner, kInfoCode, kHelp, kList, kGallery, kFontInfo };
+enum class Task {
+  kBanner,
+  kInfoCode,
+  kHelp,
+  kList,
+  kGallery,
+  kFontInfo,
+  kFilterList,  // -F list
+  kExportList,  // --export list
+};
 
 // Each control file, or the -N that clears the list so far, in the order given.
 struct ControlStep {
@@ -64,8 +74,13 @@ struct CommandLine {
   bool german = false;                // -D (on) and -E (off)
   std::vector<ControlStep> controls;  // -C and -N
   int infoCode = -1;                  // -I (and -v, which is -I 0); below 0 lays out the text
-  OutputFormat format = OutputFormat::kText;
-  std::string infoFont;  // --info FONT
+  // -F, --gay, --rainbow, --metal and --color, in the order given.
+  std::vector<banner::Filter> filters;
+  // --export (--irc, --html, --format); unset means plain text, or utf8 once a filter is named.
+  std::optional<banner::ExportFormat> exportFormat;
+  banner::ColourDepth depth = banner::ColourDepth::k16;  // --colors
+  bool noColour = false;                                 // NO_COLOR set and not empty
+  std::string infoFont;                                  // --info FONT
   // The words of the text, joined by single spaces when laid out; no words
   // (and no --gallery) means standard input is read line by line.
   std::vector<std::string> words;
@@ -79,6 +94,7 @@ struct Surroundings {
   int (*terminalColumns)() = nullptr;             // the terminal's width, 0 when unknown
   LocaleSettings locale;                          // LC_ALL, LC_CTYPE and LANG
   bool standardErrorIsTerminal = false;
+  bool noColour = false;  // NO_COLOR set and not empty
 };
 
 // Reads argv with getopt_long (POSIX short options permuted as glibc does,

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const figtext::Surroundings surroundings{
         variable("FIGLET_FONTDIR"), FIGTEXT_FONT_DIR,
         &figtext::terminalColumns,  {variable("LC_ALL"), variable("LC_CTYPE"), variable("LANG")},
-        isatty(STDERR_FILENO) == 1,
+        isatty(STDERR_FILENO) == 1, !variable("NO_COLOR").empty(),
     };
     banner::Result<figtext::CommandLine> commandLine =
         figtext::parseCommandLine(argc, argv, surroundings);

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "html_page.h"
+#include "banner/canvas.h"
 
 namespace figtext {
 
@@ -44,22 +44,27 @@ Outcome Output::writeRaw(std::string_view bytes) {
   return Done{};
 }
 
+Outcome Output::writeExported(std::string_view block) {
+  banner::Result<banner::Canvas> canvas = banner::Canvas::fromText(block);
+  if (canvas.ok()) canvas = banner::applyFilters(std::move(*canvas), filters_);
+  if (!canvas.ok()) return std::move(canvas).error();
+  buffer_.clear();
+  started_ = true;
+  exporter_->add(*canvas, buffer_);
+  return writeRaw(buffer_);
+}
+
 Outcome Output::write(std::string_view block) {
   if (form_ == Form::kText) return writeRaw(block);
-  buffer_.clear();
-  if (!started_) buffer_ += html::pageStart();
-  started_ = true;
-  html::appendEscaped(buffer_, block);
-  return writeRaw(buffer_);
+  return writeExported(block);
 }
 
 Outcome Output::finish() {
   if (form_ == Form::kText) return Done{};
   buffer_.clear();
-  if (!started_) buffer_ += html::pageStart();
+  exporter_->finish(buffer_);
   started_ = true;
-  buffer_ += html::pageEnd();
-  return writeRaw(buffer_);
+  return buffer_.empty() ? Outcome{Done{}} : writeRaw(buffer_);
 }
 
 }  // namespace figtext

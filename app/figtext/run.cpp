@@ -59,6 +59,34 @@ Outcome writeFontInfo(const CommandLine& line, Output& out) {
   return out.write(fontInfoText(chosen->font, chosen->source));
 }
 
+// TOIlet's -F list and -E list, in its layout: a heading, then each name quoted with what it does.
+std::string filterListText() {
+  std::string text = "Available filters:\n";
+  for (const banner::FilterInfo& filter : banner::filterList()) {
+    text.append("\"").append(filter.name).append("\": ").append(filter.description) += '\n';
+  }
+  return text;
+}
+
+std::string exportListText() {
+  std::string text = "Available export formats:\n";
+  for (const banner::ExportFormatInfo& format : banner::exportFormatList()) {
+    text.append("\"").append(format.name).append("\": ").append(format.description) += '\n';
+  }
+  return text;
+}
+
+// Plain text is written as laid out, without a canvas; a filter or an export
+// sends every block through the output stage. A filter alone means utf8, as in
+// TOIlet (colour to a pipe too), or text when NO_COLOR asks for no colour.
+Output outputOf(const CommandLine& line, int fd) {
+  if (!line.exportFormat && line.filters.empty()) return Output(fd, Output::Form::kText);
+  const banner::ExportFormat format = line.exportFormat.value_or(
+      line.noColour ? banner::ExportFormat::kText : banner::ExportFormat::kUtf8);
+  return Output(
+      fd, Output::ExportStage{line.filters, format, {.depth = line.depth, .title = "figtext"}});
+}
+
 Outcome perform(const CommandLine& line, int inFd, Output& out, int errFd) {
   switch (line.task) {
     case Task::kHelp:
@@ -71,6 +99,10 @@ Outcome perform(const CommandLine& line, int inFd, Output& out, int errFd) {
       return writeGallery(line, out);
     case Task::kFontInfo:
       return writeFontInfo(line, out);
+    case Task::kFilterList:
+      return out.write(filterListText());
+    case Task::kExportList:
+      return out.write(exportListText());
     case Task::kBanner:
       return writeBanners(line, inFd, out, errFd);
   }
@@ -80,7 +112,7 @@ Outcome perform(const CommandLine& line, int inFd, Output& out, int errFd) {
 }  // namespace
 
 Outcome run(const CommandLine& line, int inFd, int outFd, int errFd) {
-  Output out(outFd, line.format == OutputFormat::kHtml ? Output::Form::kHtml : Output::Form::kText);
+  Output out = outputOf(line, outFd);
   Outcome performed = perform(line, inFd, out, errFd);
   if (!performed.ok()) {
     // A page already begun is closed, so that what was shown stays a whole page.
