@@ -158,6 +158,7 @@ struct MissingCase {
   std::string err;
   int exitCode = 0;
   std::optional<std::string> in = std::nullopt;
+  std::size_t packetBytes = 0;  // standard input in reads of this size (0: one pipe write)
 };
 
 TEST(FigtextMissingGlyphs, EachModeSkipsWarnsOrRefuses) {
@@ -193,12 +194,19 @@ TEST(FigtextMissingGlyphs, EachModeSkipsWarnsOrRefuses) {
        lacks + "U+00E9 \"\xc3\xa9\", U+65E5 \"\xe6\x97\xa5\" (left out)\n",
        0,
        "x \xc3\xa9\nx \xe6\x97\xa5\nx \xc3\xa9\n"},
-      // What one read brings is refused whole: nothing of it is written.
+      // Refused whole: nothing is written, though the lines before came in reads of their own.
       {{tiny, "--missing=error"},
        "",
        lacks + "U+65E5 \"\xe6\x97\xa5\" (--missing=error)\n",
        1,
        "x \nx \xe6\x97\xa5\n"},
+      {{tiny, "--missing=error"},
+       "",
+       lacks + "U+65E5 \"\xe6\x97\xa5\" (--missing=error)\n",
+       1,
+       "x \nx \nx \xe6\x97\xa5\n",
+       3},
+      {{tiny, "--missing=error"}, x + x, "", 0, "x \nx \n", 3},
       // Read as FIGlet reads it (the terminal is taken as not UTF-8), only the code point;
       // never a control character; a control file's code beyond Unicode by its number.
       {{tiny, "--missing=warn", "--input=figlet", "x\xe9\x80"},
@@ -214,7 +222,7 @@ TEST(FigtextMissingGlyphs, EachModeSkipsWarnsOrRefuses) {
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(shown(c.args));
-    const RunResult result = figtext(c.args, {.in = c.in});
+    const RunResult result = figtext(c.args, {.in = c.in, .inPacketBytes = c.packetBytes});
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.exitCode, c.exitCode);

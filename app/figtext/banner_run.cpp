@@ -63,12 +63,16 @@ class BannerWriter {
   Outcome finish() {
     banner::Result<std::size_t> added = typesetter_.finish(text_);
     if (!added.ok()) return std::move(added).error();
-    return flush();
+    return flush(true);
   }
 
  private:
-  Outcome flush() {
+  // Writes the finished rows. With --missing=error nothing goes out before the
+  // end: a character the font lacks anywhere in the input must leave standard
+  // output empty, so the rows of the whole input are held until then.
+  Outcome flush(bool atEnd = false) {
     if (text_.empty()) return Done{};
+    if (!atEnd && settings_.missing == MissingGlyphMode::kError) return Done{};
     Outcome written = out_.write(text_);
     text_.clear();  // its room is kept for the next rows
     return written;

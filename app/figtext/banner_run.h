@@ -55,7 +55,8 @@ inline constexpr std::size_t kMaxPendingInputBytes = 16 * 1024;
 // Lays out `text` and writes its rows: in one block unless they pass 32 KiB.
 // Unless settings.missing is kSkip, the characters the font lacks are added to
 // `missing`; with kError the first text (or read of input) that has any is
-// refused before anything of it is written: kInvalidInput naming them.
+// refused, kInvalidInput naming them, and nothing is written: the rows of the
+// whole input are held until its end.
 Outcome writeBanner(std::string_view text, const BannerSettings& settings,
                     banner::MissingGlyphs& missing, Output& out);
 
