@@ -107,6 +107,8 @@ inline Least leastOfEight(Int32x4 low, Int32x4 high) noexcept {
 // ---- Sixteen bytes: text searched, counted and copied many characters per instruction.
 
 using Int8x16 = std::int8_t __attribute__((vector_size(16)));
+// Unsigned lanes, where counting may wrap past 127 without overflow.
+using Uint8x16 = std::uint8_t __attribute__((vector_size(16)));
 inline constexpr std::size_t kByteLanes = 16;
 
 inline Int8x16 loadBytes(const void* from) noexcept {
@@ -166,14 +168,15 @@ inline std::size_t countEqual(const char* from, std::size_t size, char b) noexce
   std::size_t count = 0;
   std::size_t i = 0;
   while (size - i >= kRound) {
-    Int8x16 counts{};
+    Uint8x16 counts{};
     for (int round = 0; round < 255 / 4 && size - i >= kRound; ++round, i += kRound) {
-      // A comparison's lanes are -1 where it holds, so subtracting counts them.
+      // A comparison's lanes are all ones (255 unsigned) where it holds, so taking them
+      // away counts one, modulo 256; unsigned lanes wrap without overflow.
       for (std::size_t part = 0; part < kRound; part += kByteLanes) {
-        counts -= loadBytes(from + i + part) == wanted;
+        counts -= std::bit_cast<Uint8x16>(loadBytes(from + i + part) == wanted);
       }
     }
-    count += sumBytes(counts);
+    count += sumBytes(std::bit_cast<Int8x16>(counts));
   }
   for (; i < size; ++i) count += from[i] == b ? 1 : 0;
   return count;
