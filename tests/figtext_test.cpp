@@ -368,6 +368,7 @@ TEST(FigtextErrors, EachRefusalIsOneLineAndStatusOne) {
       {{"-f", "ANSI Shadw", "hi"},
        "figtext: no font named \"ANSI Shadw\"; did you mean \"ANSI Shadow\"?\n"},
       {{"-d", d, "-f", "tinu", "hi"}, "figtext: no font named \"tinu\"; did you mean \"tiny\"?\n"},
+      {{"-d", d, "-f", "TINY", "hi"}, "figtext: no font named \"TINY\"; did you mean \"tiny\"?\n"},
       {{"-f", "big money ne", "hi"},
        "figtext: no font named \"big money ne\"; did you mean \"Big Money-ne\"?\n"},
       {{"-d", d, "-f", "nosuch", "hi"},

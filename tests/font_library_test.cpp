@@ -335,8 +335,8 @@ TEST(FontLibraryNames, TypingSlipsFindTheClosestNamesOnly) {
       {"stnadrad", {"standard"}},       // eight letters: two slips
       {"ansi-shadw", {"ANSI Shadow"}},  // folded, and one letter missing
       {"big mony_ne", {"Big Money-ne"}},
-      {"slant", {}},  // a name itself is no slip
-      {"SLANT", {}},  // nor one that folds alike (suggested otherwise)
+      {"slant", {"Slant"}},           // a name itself is left out, one that folds alike is closest
+      {"SLANT", {"slant", "Slant"}},  // the same once folded: closer than any slip
       {"xyz", {}},
       {"", {}},
   };

@@ -140,7 +140,7 @@ std::vector<std::string_view> namesASlipAway(std::string_view name,
       continue;
     }
     const std::size_t slips = foldedSlips(name, candidate);
-    if (slips == 0 || slips > allowed || slips > best) continue;
+    if (candidate == name || slips > allowed || slips > best) continue;
     if (slips < best) closest.clear();
     best = slips;
     closest.push_back(candidate);

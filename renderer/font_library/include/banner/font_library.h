@@ -60,9 +60,10 @@ BANNER_EXPORT std::vector<std::string_view> similarBuiltinFontNames(std::string_
 // "ANSI Shadow"?" (or "... "Big" or "big"?") for its similarBuiltinFontNames, empty for none.
 BANNER_EXPORT std::string builtinFontSuggestion(std::string_view name);
 
-// The `candidates` a typing slip away from `name`, compared folded as above: one character
-// wrong, missing or added, or two neighbours swapped (up to two such slips when `name` has eight
-// characters or more), the closest ones only, in the order given. "slnat" finds "slant".
+// The `candidates` a typing slip away from `name`, compared folded as above: the same once
+// folded, or one character wrong, missing or added, or two neighbours swapped (up to two such
+// slips when `name` has eight characters or more); the closest ones only, in the order given,
+// `name` itself left out. "slnat" finds "slant", "TINY" finds "tiny".
 BANNER_EXPORT std::vector<std::string_view> namesASlipAway(
     std::string_view name, std::span<const std::string_view> candidates);
 
