@@ -21,45 +21,16 @@
 #include "banner/exporter.h"
 #include "banner/figfont.h"
 #include "banner/filter.h"
+#include "banner/font_library.h"
 #include "banner/output.h"
 #include "banner/render.h"
 #include "banner/store.h"
+#include "bench_texts.h"
 
 namespace {
 
-// The text of render_bench's wrapped benchmark: one sentence over and over.
-std::string benchText(std::size_t length) {
-  static constexpr std::string_view kSentence = "The quick brown fox jumps over the lazy dog. ";
-  std::string text;
-  text.reserve(length);
-  while (text.size() < length) text += kSentence;
-  text.resize(length);
-  return text;
-}
-
-// Words that seldom repeat, as render_bench's: lengths of 1 to 9 letters drawn from a fixed
-// pseudo-random sequence, letters weighted roughly as in English, single blanks.
-std::string variedText(std::size_t length) {
-  static constexpr std::string_view kLetters =
-      "eeeeeeeeeeeettttttttaaaaaaaaoooooooiiiiiiinnnnnnnssssssrrrrrrhhhhhllllddddcccuuummmff"
-      "ppggwwyybvkxjqz";
-  std::uint32_t seed = 20261220;
-  const auto next = [&seed](std::uint32_t bound) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % bound;
-  };
-  std::string text;
-  text.reserve(length + 10);
-  while (text.size() < length) {
-    const std::uint32_t letters = 1 + next(9);
-    for (std::uint32_t i = 0; i < letters; ++i) {
-      text += kLetters[next(static_cast<std::uint32_t>(kLetters.size()))];
-    }
-    text += ' ';
-  }
-  text.resize(length);
-  return text;
-}
+using bench::benchText;
+using bench::variedText;
 
 const banner::FigFont& standard() {
   static const banner::FigFont font = banner::builtinFigFont("standard").value();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "banner/font_library.h"
 #include "banner/output.h"
 #include "banner/render.h"
 #include "banner/store.h"

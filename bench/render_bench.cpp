@@ -22,42 +22,12 @@
 #include "banner/figfont.h"
 #include "banner/font_library.h"
 #include "banner/render.h"
+#include "bench_texts.h"
 
 namespace {
 
-// Prose of the given length: words of several lengths and single blanks.
-std::string benchText(std::size_t length) {
-  static constexpr std::string_view kSentence = "The quick brown fox jumps over the lazy dog. ";
-  std::string text;
-  text.reserve(length);
-  while (text.size() < length) text += kSentence;
-  text.resize(length);
-  return text;
-}
-
-// Words that seldom repeat: lengths of 1 to 9 letters drawn from a fixed
-// pseudo-random sequence, letters weighted roughly as in English, single blanks.
-std::string variedText(std::size_t length) {
-  static constexpr std::string_view kLetters =
-      "eeeeeeeeeeeettttttttaaaaaaaaoooooooiiiiiiinnnnnnnssssssrrrrrrhhhhhllllddddcccuuummmff"
-      "ppggwwyybvkxjqz";
-  std::uint32_t seed = 20261220;
-  const auto next = [&seed](std::uint32_t bound) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % bound;
-  };
-  std::string text;
-  text.reserve(length + 10);
-  while (text.size() < length) {
-    const std::uint32_t letters = 1 + next(9);
-    for (std::uint32_t i = 0; i < letters; ++i) {
-      text += kLetters[next(static_cast<std::uint32_t>(kLetters.size()))];
-    }
-    text += ' ';
-  }
-  text.resize(length);
-  return text;
-}
+using bench::benchText;
+using bench::variedText;
 
 // standard's own layout (controlled smushing), wrapped at 80 columns.
 banner::RenderOptions wrappedAt80() {

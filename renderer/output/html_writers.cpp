@@ -16,24 +16,7 @@ char32_t pageCharacter(char32_t c) noexcept {
   return c;
 }
 
-void appendEscaped(std::string& out, char32_t c) {
-  switch (c) {
-    case U'&':
-      out += "&amp;";
-      return;
-    case U'<':
-      out += "&lt;";
-      return;
-    case U'>':
-      out += "&gt;";
-      return;
-    case U'"':
-      out += "&quot;";
-      return;
-    default:
-      appendCharacter(out, pageCharacter(c), RawBytes::kReplace);
-  }
-}
+void appendEscaped(std::string& out, char32_t c) { appendMarkupCharacter(out, pageCharacter(c)); }
 
 void appendEscaped(std::string& out, std::string_view utf8) {
   while (!utf8.empty()) {

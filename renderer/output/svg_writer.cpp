@@ -21,24 +21,7 @@ char32_t xmlCharacter(char32_t c) noexcept {
   return c;
 }
 
-void appendXml(std::string& out, char32_t c) {
-  switch (c) {
-    case U'&':
-      out += "&amp;";
-      return;
-    case U'<':
-      out += "&lt;";
-      return;
-    case U'>':
-      out += "&gt;";
-      return;
-    case U'"':
-      out += "&quot;";
-      return;
-    default:
-      appendCharacter(out, xmlCharacter(c), RawBytes::kReplace);
-  }
-}
+void appendXml(std::string& out, char32_t c) { appendMarkupCharacter(out, xmlCharacter(c)); }
 
 // A cell that may share a <text> with its neighbours: one UTF-16 unit and no marks, so that one x
 // value of the list places it.

@@ -21,6 +21,25 @@ void appendCharacter(std::string& out, char32_t c, RawBytes raw) {
   }
 }
 
+void appendMarkupCharacter(std::string& out, char32_t c) {
+  switch (c) {
+    case U'&':
+      out += "&amp;";
+      return;
+    case U'<':
+      out += "&lt;";
+      return;
+    case U'>':
+      out += "&gt;";
+      return;
+    case U'"':
+      out += "&quot;";
+      return;
+    default:
+      appendCharacter(out, c, RawBytes::kReplace);
+  }
+}
+
 void appendCellText(std::string& out, const Canvas& canvas, const Cell& cell, RawBytes raw) {
   if (cell.isContinuation()) return;
   appendCharacter(out, cell.character, raw);

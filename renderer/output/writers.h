@@ -23,6 +23,9 @@ enum class RawBytes { kKeep, kReplace };
 // A character as UTF-8: a raw byte as itself or as U+FFFD, anything else UTF-8 cannot hold as
 // U+FFFD.
 void appendCharacter(std::string& out, char32_t c, RawBytes raw);
+// A character in HTML or XML text: & < > and " as entities, the rest as appendCharacter with
+// raw bytes replaced. The caller first maps what its markup cannot hold to U+FFFD.
+void appendMarkupCharacter(std::string& out, char32_t c);
 // A cell's character and its marks; nothing for a continuation cell.
 void appendCellText(std::string& out, const Canvas& canvas, const Cell& cell, RawBytes raw);
 void appendNumber(std::string& out, std::size_t n);
