@@ -146,14 +146,27 @@ bool isPlainAscii(std::string_view text) noexcept {
   return bits < 0x80 && lowest != 0;
 }
 
+// Whether every cell takes one column. A font draws with few distinct characters (the
+// blocks and box lines of "ANSI Shadow": thousands of cells, a dozen characters), so each is
+// looked up once, remembered in a small table by its low bits.
+bool allSingleColumn(std::u32string_view cells) {
+  std::array<char32_t, 64> measured{};  // U+0000 in every slot: one column, as it is
+  for (const char32_t c : cells) {
+    char32_t& slot = measured[c & 63];
+    if (slot == c) continue;
+    if (displayWidth(c) != 1) return false;
+    slot = c;
+  }
+  return true;
+}
+
 // The font's cells as bytes, when they are all ASCII; else whether each takes one
 // column, decided here once so that layout measures only fonts that need it.
 void keepAsciiCells(Storage& font) {
   char32_t bits = 0;
   for (const char32_t c : font.cells) bits |= c;
   if (bits >= 0x80) {
-    font.singleColumnCells =
-        std::ranges::all_of(font.cells, [](char32_t c) { return displayWidth(c) == 1; });
+    font.singleColumnCells = allSingleColumn(font.cells);
     return;
   }
   font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
