@@ -1,6 +1,5 @@
 // figtext against its peers: FIGlet 2.2.5 on the same options, and a browser on its HTML page.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -344,19 +343,7 @@ TEST(FigtextHtml, ABrowserShowsThePlainTextOfEachBanner) {
     ASSERT_EQ(page.exitCode, 0);
     const std::string file = folder + "/page.html";
     std::ofstream(file, std::ios::binary) << page.out;
-    std::vector<std::string> browser = {"/usr/bin/chromium",
-                                        "--headless",
-                                        "--disable-gpu",
-                                        "--disable-quic",
-                                        "--no-first-run",
-                                        "--disable-background-networking",
-                                        "--disable-component-update",
-                                        "--disable-sync",
-                                        "--user-data-dir=" + folder + "/profile",
-                                        "--dump-dom",
-                                        "file://" + file};
-    if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
-    const RunResult dom = run({.argv = browser});
+    const RunResult dom = dumpDomInChromium(file, folder + "/profile");
     ASSERT_EQ(dom.exitCode, 0) << dom.err;
     EXPECT_EQ(preText(dom.out), plain.out);
   }

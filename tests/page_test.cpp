@@ -3,7 +3,6 @@
 // pages' text is the plain text of the blocks, every cell sits in its column of the grid, wide
 // characters included, and every cell's computed colours are the canvas's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -263,19 +262,7 @@ std::vector<Reported> browse(std::string page, std::string_view script) {
   page.insert(page.rfind("</body>"), markup);
   const std::string file = folder + "/page.html";
   std::ofstream(file, std::ios::binary) << page;
-  std::vector<std::string> browser = {"/usr/bin/chromium",
-                                      "--headless",
-                                      "--disable-gpu",
-                                      "--disable-quic",
-                                      "--no-first-run",
-                                      "--disable-background-networking",
-                                      "--disable-component-update",
-                                      "--disable-sync",
-                                      "--user-data-dir=" + folder + "/profile",
-                                      "--dump-dom",
-                                      "file://" + file};
-  if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
-  const testing::RunResult dom = testing::run({.argv = browser});
+  const testing::RunResult dom = testing::dumpDomInChromium(file, folder + "/profile");
   EXPECT_EQ(dom.exitCode, 0) << dom.err;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

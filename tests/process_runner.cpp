@@ -162,4 +162,20 @@ RunResult run(const RunOptions& options) {
   return result;
 }
 
+RunResult dumpDomInChromium(const std::string& file, const std::string& profileFolder) {
+  std::vector<std::string> browser = {"/usr/bin/chromium",
+                                      "--headless",
+                                      "--disable-gpu",
+                                      "--disable-quic",
+                                      "--no-first-run",
+                                      "--disable-background-networking",
+                                      "--disable-component-update",
+                                      "--disable-sync",
+                                      "--user-data-dir=" + profileFolder,
+                                      "--dump-dom",
+                                      "file://" + file};
+  if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
+  return run({.argv = browser});
+}
+
 }  // namespace banner::testing

@@ -44,4 +44,8 @@ struct RunResult {
 
 RunResult run(const RunOptions& options);
 
+// The DOM of the page `file` once headless Chromium has run its scripts (--dump-dom), with a
+// fresh profile in `profileFolder`; --no-sandbox only when run as root, where Chromium needs it.
+RunResult dumpDomInChromium(const std::string& file, const std::string& profileFolder);
+
 }  // namespace banner::testing
