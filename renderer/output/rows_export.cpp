@@ -12,6 +12,7 @@
 #include "banner/output.h"
 #include "canvas_access.h"
 #include "paints.h"
+#include "string_fill.h"
 #include "writers.h"
 
 namespace banner {
@@ -115,59 +116,63 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
   // Each glyph cell may start a code and end one; each row ends in one; the last chunk copied may
   // reach 16 bytes past what is written.
   const std::size_t start = out.size();
-  out.resize(start + block.rows.size() * (block.width + sizes[kReset] + lineEnd.size()) +
-             block.glyphs * (kChunk + sizes[kReset]) + 2 * kChunk);
-  char* p = out.data() + start;
-  const std::uint64_t lastWord =
-      block.width % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (block.width % 64)) - 1;
-  for (std::size_t y = 0; y < block.rows.size(); ++y) {
-    const char* row = cells.data() + y * stride;
-    const std::uint8_t* colourOf =
-        cycled.data() + (paint == Paint::kRainbow ? y % cycle : (y % (2 * cycle)) / 2);
-    const std::size_t offset = paint == Paint::kRainbow ? 0 : (y % 2) * 8;
-    // The columns where the paint's colour changes: every even one, or every 16th (8 on in odd
-    // rows).
-    const std::uint64_t changes =
-        paint == Paint::kRainbow ? 0x5555555555555555u : 0x0001000100010001u << ((y % 2) * 8);
-    std::uint64_t carry = 0;  // whether the cell before the word's first is a glyph
-    std::size_t copied = 0;   // the cells written so far
-    for (std::size_t x = 0; x < block.width; x += 64) {
-      std::uint64_t glyphs = 0;
-      for (std::size_t byte = 0; byte < 64; byte += 8) glyphs |= glyphBits(row + x + byte) << byte;
-      const std::uint64_t inRow = block.width - x >= 64 ? ~std::uint64_t{0} : lastWord;
-      glyphs &= inRow;
-      const std::uint64_t before = glyphs << 1 | carry;
-      carry = glyphs >> 63;
-      const std::uint64_t codeAt = glyphs & (~before | changes);
-      std::uint64_t events = codeAt | (~glyphs & before & inRow);
-      while (events != 0) {
-        const auto bit = static_cast<std::size_t>(std::countr_zero(events));
-        events &= events - 1;
-        const std::size_t at = x + bit;
-        // The cells since the last event: one chunk nearly always, copied even when there are none.
-        const std::size_t count = at - copied;
-        std::memcpy(p, row + copied, kChunk);
-        for (std::size_t i = kChunk; i < count; i += kChunk)
-          std::memcpy(p + i, row + copied + i, kChunk);
-        p += count;
-        copied = at;
-        // A mask rather than a branch: codes and resets alternate as unpredictably as the cells.
-        const std::size_t colour = colourOf[(at + offset) >> shift];
-        const std::size_t code = kReset ^ ((colour ^ kReset) & (0 - (codeAt >> bit & 1)));
-        std::memcpy(p, codes[code].data(), kChunk);
-        p += sizes[code];
+  const std::size_t bound = block.rows.size() * (block.width + sizes[kReset] + lineEnd.size()) +
+                            block.glyphs * (kChunk + sizes[kReset]) + 2 * kChunk;
+  fillString(out, start + bound, [&](char* data, std::size_t) {
+    char* p = data + start;
+    const std::uint64_t lastWord =
+        block.width % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (block.width % 64)) - 1;
+    for (std::size_t y = 0; y < block.rows.size(); ++y) {
+      const char* row = cells.data() + y * stride;
+      const std::uint8_t* colourOf =
+          cycled.data() + (paint == Paint::kRainbow ? y % cycle : (y % (2 * cycle)) / 2);
+      const std::size_t offset = paint == Paint::kRainbow ? 0 : (y % 2) * 8;
+      // The columns where the paint's colour changes: every even one, or every 16th (8 on in odd
+      // rows).
+      const std::uint64_t changes =
+          paint == Paint::kRainbow ? 0x5555555555555555u : 0x0001000100010001u << ((y % 2) * 8);
+      std::uint64_t carry = 0;  // whether the cell before the word's first is a glyph
+      std::size_t copied = 0;   // the cells written so far
+      for (std::size_t x = 0; x < block.width; x += 64) {
+        std::uint64_t glyphs = 0;
+        for (std::size_t byte = 0; byte < 64; byte += 8)
+          glyphs |= glyphBits(row + x + byte) << byte;
+        const std::uint64_t inRow = block.width - x >= 64 ? ~std::uint64_t{0} : lastWord;
+        glyphs &= inRow;
+        const std::uint64_t before = glyphs << 1 | carry;
+        carry = glyphs >> 63;
+        const std::uint64_t codeAt = glyphs & (~before | changes);
+        std::uint64_t events = codeAt | (~glyphs & before & inRow);
+        while (events != 0) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(events));
+          events &= events - 1;
+          const std::size_t at = x + bit;
+          // The cells since the last event: one chunk nearly always, copied even when there are
+          // none.
+          const std::size_t count = at - copied;
+          std::memcpy(p, row + copied, kChunk);
+          for (std::size_t i = kChunk; i < count; i += kChunk)
+            std::memcpy(p + i, row + copied + i, kChunk);
+          p += count;
+          copied = at;
+          // A mask rather than a branch: codes and resets alternate as unpredictably as the cells.
+          const std::size_t colour = colourOf[(at + offset) >> shift];
+          const std::size_t code = kReset ^ ((colour ^ kReset) & (0 - (codeAt >> bit & 1)));
+          std::memcpy(p, codes[code].data(), kChunk);
+          p += sizes[code];
+        }
       }
+      const std::size_t count = block.width - copied;
+      for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, row + copied + i, kChunk);
+      p += count;
+      if (block.width > 0 && row[block.width - 1] != ' ') {
+        std::memcpy(p, codes[kReset].data(), kChunk);
+        p += sizes[kReset];
+      }
+      for (const char c : lineEnd) *p++ = c;
     }
-    const std::size_t count = block.width - copied;
-    for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, row + copied + i, kChunk);
-    p += count;
-    if (block.width > 0 && row[block.width - 1] != ' ') {
-      std::memcpy(p, codes[kReset].data(), kChunk);
-      p += sizes[kReset];
-    }
-    for (const char c : lineEnd) *p++ = c;
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+    return static_cast<std::size_t>(p - data);
+  });
 }
 
 // Whether the rows can be written without a canvas: ASCII, colour filters alone, a format of text
