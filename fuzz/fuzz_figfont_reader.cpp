@@ -36,18 +36,21 @@ void checkFont(const banner::FigFont& font) {
     for (int r = 0; r < height; ++r) {
       const banner::FigFont::RowSpan span =
           storage.rowSpans[glyph.firstRow + static_cast<std::size_t>(r)];
-      require(std::size_t{span.offset} + span.length <= storage.cells.size());
+      require(std::size_t{span.offset} + span.length <= font.cells().size());
       require(span.leadingBlanks <= span.length && span.trailingBlanks <= span.length);
     }
     require(glyph.width == storage.rowSpans[glyph.firstRow].length);
   }
-  // The bytes, when kept, are the cells and their padding.
+  // The bytes, when kept, are the cells and their padding, and the characters are
+  // then made from them.
   if (!storage.asciiCells.empty()) {
-    require(font.hasAsciiCells());
-    for (std::size_t i = 0; i < storage.cells.size(); ++i) {
-      require(storage.asciiCells[i] == storage.cells[i]);
+    require(font.hasAsciiCells() && storage.cells.empty());
+    const std::u32string_view cells = font.cells();
+    require(storage.asciiCells.size() == cells.size() + banner::FigFont::kAsciiCellsPadding);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      require(storage.asciiCells[i] < 0x80 && storage.asciiCells[i] == cells[i]);
     }
-    for (std::size_t i = storage.cells.size(); i < storage.asciiCells.size(); ++i) {
+    for (std::size_t i = cells.size(); i < storage.asciiCells.size(); ++i) {
       require(storage.asciiCells[i] == u8'\0');
     }
   }
@@ -105,7 +108,7 @@ void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptio
   // (Wrapped, so that a hostile font's rows stay short: this runs for every input.)
   if (!font.hasAsciiCells()) return;
   banner::FigFont wide = font;
-  banner::detail::FigFontAccess::storage(wide).asciiCells.clear();
+  banner::detail::FigFontAccess::keepCharactersOnly(wide);
   std::string text;
   while (text.size() < 320) text += "Hi there, fuzz! ab cd _|/\\ ";
   options.width = 30;

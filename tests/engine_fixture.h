@@ -58,7 +58,7 @@ inline FigFont readEngineFont(const std::string& header, int height,
 // The same font with its cells as characters only: the engine then lays it out a
 // character per cell instead of a byte.
 inline FigFont withCharacterCellsOnly(FigFont font) {
-  detail::FigFontAccess::storage(font).asciiCells.clear();
+  detail::FigFontAccess::keepCharactersOnly(font);
   return font;
 }
 

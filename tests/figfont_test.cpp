@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_fixtures.h"
@@ -118,6 +119,30 @@ TEST(FigFontReader, RowsKnowTheirBlankEnds) {
   EXPECT_EQ(ends(0), (std::pair{1u, 2u}));
   EXPECT_EQ(ends(1), (std::pair{3u, 3u}));  // a blank row, from either end
   EXPECT_EQ(ends(2), (std::pair{0u, 1u}));  // a hardblank is no blank
+}
+
+// A font drawn in ASCII keeps its cells as bytes and makes the characters when first asked:
+// the same characters, whichever thread asks first and however the font was copied or moved.
+TEST(FigFontReader, AnAsciiFontsCharactersAreItsBytesWhoeverAsks) {
+  const FigFont font = readEngineFont("flf2a$ 2 1 9 0 0", 2, {{U'!', {" a ", "b$"}}});
+  ASSERT_TRUE(font.hasAsciiCells());
+  const std::u8string_view bytes = font.asciiCells();
+  const std::u32string widened(bytes.begin(), bytes.end());
+
+  std::vector<std::u32string_view> seen(8);
+  std::vector<std::thread> askers;
+  for (std::u32string_view& cells : seen) askers.emplace_back([&] { cells = font.cells(); });
+  for (std::thread& asker : askers) asker.join();
+  for (const std::u32string_view cells : seen) EXPECT_EQ(cells.data(), seen[0].data());
+  EXPECT_EQ(std::u32string(seen[0]), widened);
+
+  const FigFont copy = font;
+  EXPECT_EQ(copy.cells(), widened);
+  EXPECT_NE(copy.cells().data(), font.cells().data());
+  FigFont moved = FigFont(copy);
+  const FigFont fromMoved = std::move(moved);
+  EXPECT_EQ(fromMoved.cells(), widened);
+  EXPECT_EQ(fromMoved.row(*fromMoved.find(U'!'), 1), U"b$");
 }
 
 TEST(FigFontReader, CodeTagsInEveryBase) {

@@ -1,4 +1,4 @@
-// The fast way through plain font text, with AVX2: copying and widening the text, measuring rows.
+// The fast way through plain font text, with AVX2: copying the text, measuring rows.
 #include "fast_rows.h"
 
 #include <cstdint>
@@ -23,8 +23,7 @@ bool hasFastRows() noexcept {
          __builtin_cpu_supports("bmi2");
 }
 
-BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes,
-                                          char32_t* cells) noexcept {
+BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
   const char* const from = text.data();
   const std::size_t size = text.size();
   __m256i seen = _mm256_setzero_si256();  // every bit of every byte
@@ -35,11 +34,6 @@ BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes,
     seen = _mm256_or_si256(seen, chunk);
     least = _mm256_min_epu8(least, chunk);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
-    for (std::size_t part = 0; part < 32; part += 8) {
-      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + part));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i + part),
-                          _mm256_cvtepu8_epi32(eight));
-    }
   }
   bool plain = _mm256_movemask_epi8(seen) == 0 &&
                _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) == 0;
@@ -47,7 +41,6 @@ BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes,
     const auto byte = static_cast<unsigned char>(from[i]);
     plain = plain && byte != 0 && byte < 0x80;
     bytes[i] = byte;
-    cells[i] = byte;
   }
   return plain;
 }
@@ -203,7 +196,7 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
 bool hasFastRows() noexcept { return false; }
 
 // Never called where hasFastRows() is false; defined so that the library links.
-bool copyPlainTextFast(std::string_view, char8_t*, char32_t*) noexcept { return false; }
+bool copyPlainTextFast(std::string_view, char8_t*) noexcept { return false; }
 std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t) {
   return 0;
 }

@@ -1,4 +1,4 @@
-// The fast way through plain font text: the text widened 32 bytes at a time, and a row measured
+// The fast way through plain font text: the text copied 32 bytes at a time, and a row measured
 // in one step, with AVX2 where the processor has it.
 #pragma once
 
@@ -12,10 +12,9 @@ namespace banner::detail {
 // Whether this processor takes the fast way (AVX2, BMI1 and BMI2 on x86-64).
 bool hasFastRows() noexcept;
 
-// Copies `text` into `bytes` and, each byte a character, into `cells` (room for
-// `text.size()` each); whether the text is plain ASCII without a NUL byte.
-// Only where hasFastRows().
-bool copyPlainTextFast(std::string_view text, char8_t* bytes, char32_t* cells) noexcept;
+// Copies `text` into `bytes` (room for `text.size()`); whether the text is plain
+// ASCII without a NUL byte. Only where hasFastRows().
+bool copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept;
 
 // Reads the glyph lines of `text` from `at`, where the font's cells begin, to
 // the end of the glyphs, as the line-by-line reading does: plain ASCII text

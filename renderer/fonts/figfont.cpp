@@ -2,12 +2,25 @@
 #include "banner/figfont.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "banner/quoting.h"
 #include "figfont_reader.h"
 
 namespace banner {
+
+const char32_t* detail::WidenedCells::get(std::u8string_view bytes) const {
+  if (char32_t* const made = cells_.load(std::memory_order_acquire)) return made;
+  auto fresh = std::make_unique_for_overwrite<char32_t[]>(std::max<std::size_t>(bytes.size(), 1));
+  std::copy(bytes.begin(), bytes.end(), fresh.get());
+  char32_t* made = nullptr;
+  if (cells_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel,
+                                     std::memory_order_acquire)) {
+    return fresh.release();
+  }
+  return made;  // another thread made them first
+}
 
 const Glyph* FigFont::find(char32_t c) const noexcept {
   if (c < 256) {

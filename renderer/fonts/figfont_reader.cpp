@@ -172,6 +172,7 @@ void keepAsciiCells(Storage& font) {
   font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
   std::transform(font.cells.begin(), font.cells.end(), font.asciiCells.begin(),
                  [](char32_t c) { return static_cast<char8_t>(c); });
+  font.cells = std::u32string();  // FigFont::cells() widens the bytes when asked
 }
 
 // A row decoded into the font's cells, less its endmark.
@@ -199,30 +200,22 @@ FigFont::RowSpan decodedRow(std::u32string& cells, std::string_view line) {
   return spanOf(start, length, [out](std::size_t i) { return out[i]; });
 }
 
-// The font's cells and byte cells for glyph text that is plain ASCII: the text
-// itself, widened for the cells, with the byte cells' padding after it. False
-// (and both left empty) when the text is not plain.
+// The font's byte cells for glyph text that is plain ASCII: the text itself, with
+// the padding after it. False (and left empty) when the text is not plain.
 bool adoptPlainText(Storage& font, std::string_view glyphText, RowScan scan) {
   const std::size_t size = glyphText.size();
   if (scan == RowScan::kFast && hasFastRows()) {
     bool plain = false;
     fillString(font.asciiCells, size + FigFont::kAsciiCellsPadding,
                [&](char8_t* bytes, std::size_t) {
-                 fillString(font.cells, size, [&](char32_t* cells, std::size_t) {
-                   plain = copyPlainTextFast(glyphText, bytes, cells);
-                   return size;
-                 });
+                 plain = copyPlainTextFast(glyphText, bytes);
                  std::fill_n(bytes + size, FigFont::kAsciiCellsPadding, u8'\0');
                  return size + FigFont::kAsciiCellsPadding;
                });
-    if (!plain) {
-      font.cells.clear();
-      font.asciiCells.clear();
-    }
+    if (!plain) font.asciiCells.clear();
     return plain;
   }
   if (!isPlainAscii(glyphText)) return false;
-  font.cells = std::u32string(glyphText.begin(), glyphText.end());
   font.asciiCells.reserve(size + FigFont::kAsciiCellsPadding);
   font.asciiCells.assign(glyphText.begin(), glyphText.end());
   font.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');

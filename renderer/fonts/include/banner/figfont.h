@@ -13,6 +13,7 @@
 // character right before it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,32 @@ struct Glyph {
 
 namespace detail {
 struct FigFontAccess;  // the reader's hands on a FigFont's storage
+
+// A font's ASCII cells widened to characters, made on the first call of get() from whichever
+// thread asks, and kept until the font goes. Layout reads an ASCII font as bytes, so a program
+// that never asks for its characters never pays for a buffer four times the font's text.
+class WidenedCells {
+ public:
+  WidenedCells() = default;
+  // A copy widens again when asked; a move takes what was made.
+  WidenedCells(const WidenedCells&) noexcept {}
+  WidenedCells(WidenedCells&& other) noexcept : cells_(other.cells_.exchange(nullptr)) {}
+  WidenedCells& operator=(const WidenedCells& other) noexcept {
+    if (this != &other) delete[] cells_.exchange(nullptr);
+    return *this;
+  }
+  WidenedCells& operator=(WidenedCells&& other) noexcept {
+    if (this != &other) delete[] cells_.exchange(other.cells_.exchange(nullptr));
+    return *this;
+  }
+  ~WidenedCells() { delete[] cells_.load(); }
+
+  // The characters of `bytes`; throws std::bad_alloc when there is no room for them.
+  BANNER_EXPORT const char32_t* get(std::u8string_view bytes) const;
+
+ private:
+  mutable std::atomic<char32_t*> cells_{nullptr};
+};
 }  // namespace detail
 
 // A font read for the layout engine. A later glyph for the same code replaces an
@@ -93,13 +120,17 @@ class FigFont {
   std::size_t height() const noexcept { return storage_.height; }
   // One glyph per code, ordered by code.
   std::span<const Glyph> glyphs() const noexcept { return storage_.glyphs; }
-  // Every row's characters, one after another.
-  std::u32string_view cells() const noexcept { return storage_.cells; }
+  // Every row's characters, one after another. For a font with hasAsciiCells(),
+  // they are made from those bytes on the first call (std::bad_alloc when there is
+  // no room), and kept with the font.
+  std::u32string_view cells() const {
+    if (!hasAsciiCells()) return storage_.cells;
+    const std::u8string_view bytes = asciiCells();
+    return std::u32string_view(widened_.get(bytes), bytes.size());
+  }
   // Whether asciiCells() holds the cells: every one of them is ASCII, as in nearly
   // every font (layout then moves a byte per character).
-  bool hasAsciiCells() const noexcept {
-    return storage_.asciiCells.size() == storage_.cells.size() + kAsciiCellsPadding;
-  }
+  bool hasAsciiCells() const noexcept { return !storage_.asciiCells.empty(); }
   // Whether every cell takes one terminal column (banner::displayWidth): true of
   // every ASCII font; false when a cell is wide (CJK, emoji) or of no width (a
   // combining mark), and layout must then count columns rather than cells.
@@ -108,7 +139,8 @@ class FigFont {
   // bytes past the view's end; empty otherwise.
   std::u8string_view asciiCells() const noexcept {
     if (!hasAsciiCells()) return {};
-    return std::u8string_view(storage_.asciiCells.data(), storage_.cells.size());
+    return std::u8string_view(storage_.asciiCells.data(),
+                              storage_.asciiCells.size() - kAsciiCellsPadding);
   }
   // The spans of `glyph`'s height() rows.
   std::span<const RowSpan> rowSpans(const Glyph& glyph) const noexcept {
@@ -121,10 +153,10 @@ class FigFont {
   BANNER_EXPORT const Glyph* find(char32_t c) const noexcept;
   // Glyph 0, which stands in for a character the font lacks; nullptr when absent.
   const Glyph* missingGlyph() const noexcept { return find(0); }
-  // Row `r` (0 to height() - 1) of `glyph`.
-  std::u32string_view row(const Glyph& glyph, std::size_t r) const noexcept {
+  // Row `r` (0 to height() - 1) of `glyph` (as cells() makes them).
+  std::u32string_view row(const Glyph& glyph, std::size_t r) const {
     const RowSpan span = storage_.rowSpans[glyph.firstRow + r];
-    return std::u32string_view(storage_.cells.data() + span.offset, span.length);
+    return cells().substr(span.offset, span.length);
   }
   // The codes the font has glyphs for, in increasing order (negative tags included).
   BANNER_EXPORT std::vector<std::int64_t> codes() const;
@@ -132,8 +164,9 @@ class FigFont {
  private:
   friend struct detail::FigFontAccess;
   // What the reader writes, and what it promises: `height` row spans per glyph
-  // from Glyph::firstRow, each within `cells`; `asciiCells` the cells as bytes and
-  // kAsciiCellsPadding NUL bytes, or empty; `singleColumnCells` whether every cell
+  // from Glyph::firstRow, each within the cells; `asciiCells` the cells as bytes and
+  // kAsciiCellsPadding NUL bytes when all are ASCII (`cells` then empty), or empty
+  // (`cells` then holds them); `singleColumnCells` whether every cell
   // takes one column; `latin1Index` the glyph index per code
   // below 256 (-1 for none), or empty when nothing was read.
   struct Storage {
@@ -146,6 +179,7 @@ class FigFont {
     bool singleColumnCells = true;
   };
   Storage storage_;
+  detail::WidenedCells widened_;  // cells() of a font kept as bytes
 };
 
 // The most text readFigFont takes whatever ReadLimits says: rows are spans of it
