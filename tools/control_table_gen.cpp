@@ -70,7 +70,8 @@ std::string tableSource(const std::vector<StoredControlFile>& files) {
     storedBytes += file.member.size();
     const std::string identifier = identifierOf(file.name);
     members << "// " << file.name << ".flc: " << file.textBytes << " bytes of text\n"
-            << "constexpr unsigned char " << identifier << "[] = {";
+            << banner::tools::kBulkDataSection << "constexpr unsigned char " << identifier
+            << "[] = {";
     banner::tools::emitBytes(members, file.member);
     members << "\n};\n\n";
     table << "    {\"" << file.name << "\", " << identifier << "},\n";

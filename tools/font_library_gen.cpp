@@ -281,7 +281,8 @@ std::string librarySource(const Library& library) {
          << "constexpr char kStrings[] =";
   emitLiteral(source, strings.text());
   // Numbers rather than a string literal: compilers need take literals of only 65,536 bytes.
-  source << ";\n\n// Gzip members, one after the other.\nconstexpr std::array<unsigned char, "
+  source << ";\n\n// Gzip members, one after the other.\n"
+         << banner::tools::kBulkDataSection << "constexpr std::array<unsigned char, "
          << images.size() << "> kImages = {";
   banner::tools::emitBytes(source, images);
   source

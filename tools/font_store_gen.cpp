@@ -127,7 +127,7 @@ std::string storeSource(const std::vector<StoredFont>& fonts) {
     storeBytes += font.member.size();
     const std::string loader = banner::tools::loaderName(entry.key());
     images << "// " << entry.key() << ": " << font.textBytes << " bytes of text\n"
-           << "constexpr unsigned char _" << loader << "[] = {";
+           << banner::tools::kBulkDataSection << "constexpr unsigned char _" << loader << "[] = {";
     emitBytes(images, font.member);
     images << "\n};\n\n";
     loaders << "Result<asset> " << loader << "() { return loadImage(_" << loader << ", \""

@@ -8,9 +8,16 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace banner::tools {
+
+// Put before a generated table of bulk data that a run reads only in part, if at all (compressed
+// fonts): on ELF it goes to a section of its own, which the linker places apart from the constants
+// read at every start, so that a start maps few pages of either.
+inline constexpr std::string_view kBulkDataSection =
+    "#if defined(__ELF__)\n[[gnu::section(\".lrodata.banner\")]]\n#endif\n";
 
 // Deflate's strongest setting: what is generated is built once and read often.
 inline constexpr int kCompressionLevel = 12;
