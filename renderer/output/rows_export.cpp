@@ -42,6 +42,9 @@ struct AsciiRows {
   std::vector<std::string_view> rows;
   std::size_t width = 0;
   std::size_t glyphs = 0;  // cells that are not blanks
+  // The text that holds all the rows, when one does (empty when they lie apart): a row may be read
+  // past its end while inside it.
+  std::string_view text;
 };
 
 // The blanks of a row, or nothing when it holds a byte past ASCII. 16 bytes at a time, the last
@@ -110,29 +113,36 @@ bool measure(AsciiRows& block) noexcept {
 template <Paint paint>
 void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string& out) {
   using lanes::Int8x16;
-  // The codes by number: 0 the reset, 1 + i the code of the paint's colour i; each in 16 bytes
-  // (copied whole: a call of memcpy for each would cost more than the copy) beside its size, made
-  // by the writer of canvases so that both write the same.
+  // The codes, each in an entry of 32 bytes: the code, copied as 16 bytes whole (a call of memcpy
+  // for each would cost more than the copy), then its size. A cell names its code by the entry's
+  // place, which fits a byte, so that the loop below finds it without a multiplication. They are
+  // made by the writer of canvases so that both write the same.
   constexpr std::size_t kChunk = 16;
-  constexpr std::size_t kReset = 0;
-  struct Code {
-    alignas(kChunk) std::array<char, kChunk> bytes;
-    std::size_t size;
-  };
-  std::array<Code, 8> codes{};
+  constexpr std::size_t kEntry = 32;
+  constexpr std::size_t kReset = 0;  // the reset's place; a colour's follow
   const std::span<const PaletteColour> colours =
       paint == Paint::kRainbow ? std::span<const PaletteColour>(output::kRainbowColours)
                                : output::kMetalColours;
+  alignas(kEntry) std::array<char, 8 * kEntry> codes{};
+  static_assert((std::size(output::kRainbowColours) + 1) * kEntry <= 256);
+  const auto setCode = [&codes](std::size_t place, std::string_view code) {
+    std::memcpy(codes.data() + place, code.data(), code.size());
+    const std::size_t size = code.size();
+    std::memcpy(codes.data() + place + kChunk, &size, sizeof size);
+  };
+  const auto codeSize = [&codes](std::size_t place) {
+    std::size_t size;
+    std::memcpy(&size, codes.data() + place + kChunk, sizeof size);
+    return size;
+  };
+  setCode(kReset, "\x1b[0m");
   for (std::size_t i = 0; i < colours.size(); ++i) {
     std::string code;
     output::appendSgr(code, {Colour::palette(colours[i]), Colour(), Attribute::kNone},
                       ColourDepth::k16);
-    std::memcpy(codes[1 + i].bytes.data(), code.data(), code.size());
-    codes[1 + i].size = code.size();
+    setCode((1 + i) * kEntry, code);
   }
-  std::memcpy(codes[kReset].bytes.data(), "\x1b[0m", 4);
-  codes[kReset].size = 4;
-  // The number of each column's code: a rainbow's colour changes every 2 columns, and a row later
+  // The place of each column's code: a rainbow's colour changes every 2 columns, and a row later
   // it is 2 columns on; metal's every 16, and a row later 8 columns on. Row y's codes start at
   // column y * step of this, which repeats after `period` columns.
   constexpr std::size_t shift = paint == Paint::kRainbow ? 1 : 4;
@@ -141,39 +151,44 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
   // A row's 64-column words may read up to 64 columns past its width.
   std::vector<std::uint8_t> codeByColumn((block.width / 64 + 1) * 64 + period);
   for (std::size_t i = 0; i < codeByColumn.size(); ++i) {
-    codeByColumn[i] = static_cast<std::uint8_t>(1 + (i >> shift) % colours.size());
+    codeByColumn[i] = static_cast<std::uint8_t>((1 + (i >> shift) % colours.size()) * kEntry);
   }
-  // The rows padded to the block's width, one after another, and 64 bytes more: the reads of 64
-  // cells and the copies of 16 may go past a row's end (what they take from the next row is
-  // masked off or written over).
-  const std::size_t stride = block.width;
-  std::string cells(block.rows.size() * stride + 64, ' ');
-  for (std::size_t y = 0; y < block.rows.size(); ++y) {
-    std::memcpy(cells.data() + y * stride, block.rows[y].data(), block.rows[y].size());
-  }
+  // The reads of 64 cells and the copies of 16 may go 64 bytes past a row's end (what they take
+  // there is masked off or written over): a row is read in place while that stays in the text that
+  // holds it, and otherwise from a copy.
+  constexpr std::size_t kPast = 64;
+  std::string copy(block.width + kPast, ' ');
+  const auto readable = [&](std::string_view row) {
+    if (!block.text.empty() && static_cast<std::size_t>(block.text.data() + block.text.size() -
+                                                        row.data()) >= row.size() + kPast) {
+      return row.data();
+    }
+    std::memcpy(copy.data(), row.data(), row.size());
+    return static_cast<const char*>(copy.data());
+  };
   // Each glyph cell may start a code and end one; each row ends in one; the last chunk copied may
   // reach 16 bytes past what is written.
   const std::size_t start = out.size();
-  const std::size_t bound =
-      block.rows.size() * (block.width + codes[kReset].size + lineEnd.size()) +
-      block.glyphs * (kChunk + codes[kReset].size) + 2 * kChunk;
+  const std::size_t bound = block.rows.size() * (block.width + codeSize(kReset) + lineEnd.size()) +
+                            block.glyphs * (kChunk + codeSize(kReset)) + 2 * kChunk;
   fillString(out, start + bound, [&](char* data, std::size_t) {
     char* p = data + start;
-    const std::uint64_t lastWord =
-        block.width % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (block.width % 64)) - 1;
     const Int8x16 blank = lanes::splatByte(' ');
     for (std::size_t y = 0; y < block.rows.size(); ++y) {
-      const char* row = cells.data() + y * stride;
+      const std::size_t size = block.rows[y].size();
+      const char* row = readable(block.rows[y]);
       const std::uint8_t* rowCodes = codeByColumn.data() + y * step % period;
       // The columns where the paint's colour changes: every even one, or every 16th (8 on in odd
       // rows).
       const std::uint64_t changes =
           paint == Paint::kRainbow ? 0x5555555555555555u : 0x0001000100010001u << ((y % 2) * 8);
+      const std::uint64_t lastWord =
+          size % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size % 64)) - 1;
       std::uint64_t carry = 0;      // whether the cell before the word's first is a glyph
       const char* unwritten = row;  // the first cell not written yet
-      for (std::size_t x = 0; x < block.width; x += 64) {
-        // The word's blanks as bits, and each cell's code with blanks' set to the reset: 16 cells
-        // to an instruction, so that the loop below takes a code in one load.
+      for (std::size_t x = 0; x < size; x += 64) {
+        // The word's blanks as bits, and the place of each cell's code, blanks' the reset's: 16
+        // cells to an instruction, so that the loop below takes a code in one load.
         const char* word = row + x;
         alignas(kChunk) std::array<std::uint8_t, 64> codeAt;
         std::uint64_t blanks = 0;
@@ -182,7 +197,7 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
           blanks |= std::uint64_t{lanes::byteBits(isBlank)} << part;
           lanes::storeBytes(codeAt.data() + part, lanes::loadBytes(rowCodes + x + part) & ~isBlank);
         }
-        const std::uint64_t inRow = block.width - x >= 64 ? ~std::uint64_t{0} : lastWord;
+        const std::uint64_t inRow = size - x >= 64 ? ~std::uint64_t{0} : lastWord;
         const std::uint64_t glyphs = ~blanks & inRow;
         const std::uint64_t before = glyphs << 1 | carry;
         carry = glyphs >> 63;
@@ -196,22 +211,28 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
           const char* const at = word + bit;
           const auto count = static_cast<std::size_t>(at - unwritten);
           std::memcpy(p, unwritten, kChunk);
-          for (std::size_t i = kChunk; i < count; i += kChunk)
-            std::memcpy(p + i, unwritten + i, kChunk);
+          if (count > kChunk) [[unlikely]] {
+            for (std::size_t i = kChunk; i < count; i += kChunk)
+              std::memcpy(p + i, unwritten + i, kChunk);
+          }
           p += count;
           unwritten = at;
-          const Code& code = codes[codeAt[bit]];
-          std::memcpy(p, code.bytes.data(), kChunk);
-          p += code.size;
+          const std::size_t code = codeAt[bit];
+          std::memcpy(p, codes.data() + code, kChunk);
+          p += codeSize(code);
         }
       }
-      const auto count = static_cast<std::size_t>(row + block.width - unwritten);
+      // The row's last cells, a reset after a glyph, and the blanks up to the block's width.
+      const auto count = static_cast<std::size_t>(row + size - unwritten);
       for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, unwritten + i, kChunk);
       p += count;
-      if (block.width > 0 && row[block.width - 1] != ' ') {
-        std::memcpy(p, codes[kReset].bytes.data(), kChunk);
-        p += codes[kReset].size;
+      if (size > 0 && row[size - 1] != ' ') {
+        std::memcpy(p, codes.data() + kReset, kChunk);
+        p += codeSize(kReset);
       }
+      const std::size_t padding = block.width - size;
+      for (std::size_t i = 0; i < padding; i += kChunk) lanes::storeBytes(p + i, blank);
+      p += padding;
       for (const char c : lineEnd) *p++ = c;
     }
     return static_cast<std::size_t>(p - data);
@@ -303,6 +324,7 @@ Result<std::string> exportText(std::string_view text, std::span<const Filter> fi
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::kOutOfMemory, "out of memory for an export"};
   }
+  block.text = text;
   return exportBlock(std::move(block), filters, format, options);
 }
 
