@@ -41,7 +41,8 @@ std::optional<Paint> paintOf(std::span<const Filter> filters) noexcept {
 struct AsciiRows {
   std::vector<std::string_view> rows;
   std::size_t width = 0;
-  std::size_t glyphs = 0;  // cells that are not blanks
+  std::size_t glyphs = 0;     // cells that are not blanks
+  std::optional<bool> ascii;  // whether all are ASCII, once they are measured
   // The text that holds all the rows, when one does (empty when they lie apart): a row may be read
   // past its end while inside it.
   std::string_view text;
@@ -91,14 +92,63 @@ std::optional<std::size_t> asciiBlanks(std::string_view row) noexcept {
   return blanks;
 }
 
+// Whether the rows are all ASCII, measured unless they are already.
 bool measure(AsciiRows& block) noexcept {
+  if (block.ascii) return *block.ascii;
   for (const std::string_view row : block.rows) {
     const std::optional<std::size_t> blanks = asciiBlanks(row);
-    if (!blanks) return false;
+    if (!blanks) return *(block.ascii = false);
     block.width = std::max(block.width, row.size());
     block.glyphs += row.size() - *blanks;
   }
-  return true;
+  return *(block.ascii = true);
+}
+
+// Splits a text at its newlines into rows (a last newline ends the last row rather than starting
+// one) and measures them on the way: 64 bytes at a time, their newlines found as bits, their
+// blanks counted and their bytes or'ed together to show one past ASCII. A search for each newline
+// and a second pass to measure would cost a tenth of the painting.
+void splitText(std::string_view text, AsciiRows& block) {
+  using lanes::Int8x16;
+  constexpr std::size_t kBlock = 64;
+  const Int8x16 newline = lanes::splatByte('\n');
+  const Int8x16 blank = lanes::splatByte(' ');
+  Int8x16 any{};
+  std::size_t blanks = 0;
+  std::size_t cells = 0;  // the rows' sizes summed
+  std::size_t start = 0;  // of the row being read
+  const auto addRow = [&](std::size_t end) {
+    block.rows.push_back(text.substr(start, end - start));
+    block.width = std::max(block.width, end - start);
+    cells += end - start;
+  };
+  const auto scan = [&](const char* bytes, std::size_t at) {
+    std::uint64_t ends = 0;
+    lanes::Uint8x16 counts{};
+    for (std::size_t part = 0; part < kBlock; part += lanes::kByteLanes) {
+      const Int8x16 chunk = lanes::loadBytes(bytes + part);
+      any |= chunk;
+      // A comparison's lanes are all ones (255) where it holds: taking them away counts one.
+      counts -= std::bit_cast<lanes::Uint8x16>(chunk == blank);
+      ends |= std::uint64_t{lanes::byteBits(chunk == newline)} << part;
+    }
+    blanks += lanes::sumBytes(std::bit_cast<Int8x16>(counts));
+    while (ends != 0) {
+      const std::size_t end = at + static_cast<unsigned>(std::countr_zero(ends));
+      ends &= ends - 1;
+      addRow(end);
+      start = end + 1;
+    }
+  };
+  std::size_t at = 0;
+  for (; text.size() - at >= kBlock; at += kBlock) scan(text.data() + at, at);
+  // The last bytes padded with zeros, which are neither newlines nor blanks.
+  std::array<char, kBlock> last{};
+  if (at < text.size()) std::memcpy(last.data(), text.data() + at, text.size() - at);
+  scan(last.data(), at);
+  if (start < text.size()) addRow(text.size());
+  block.glyphs = cells - blanks;
+  block.ascii = lanes::byteBits(any < Int8x16{}) == 0;
 }
 
 // Writes painted rows as output::writeUtf8 writes the canvas they make: each row padded to the
@@ -316,10 +366,15 @@ Result<std::string> exportText(std::string_view text, std::span<const Filter> fi
                                ExportFormat format, const ExportOptions& options) {
   AsciiRows block;
   try {
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      block.rows.push_back(text.substr(0, end));
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (options.throughCanvas) {
+      // The plain way, which the test of the straight path compares it with.
+      for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        block.rows.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      }
+    } else {
+      splitText(text, block);
     }
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::kOutOfMemory, "out of memory for an export"};
