@@ -224,10 +224,12 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
   fillString(out, start + bound, [&](char* data, std::size_t) {
     char* p = data + start;
     const Int8x16 blank = lanes::splatByte(' ');
+    std::size_t rowStart = 0;  // y * step % period, for row y
     for (std::size_t y = 0; y < block.rows.size(); ++y) {
       const std::size_t size = block.rows[y].size();
       const char* row = readable(block.rows[y]);
-      const std::uint8_t* rowCodes = codeByColumn.data() + y * step % period;
+      const std::uint8_t* rowCodes = codeByColumn.data() + rowStart;
+      rowStart = rowStart + step == period ? 0 : rowStart + step;
       // The columns where the paint's colour changes: every even one, or every 16th (8 on in odd
       // rows).
       const std::uint64_t changes =
@@ -283,7 +285,10 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
       const std::size_t padding = block.width - size;
       for (std::size_t i = 0; i < padding; i += kChunk) lanes::storeBytes(p + i, blank);
       p += padding;
-      for (const char c : lineEnd) *p++ = c;
+      // Both bytes of "\r\n" or "\n" twice, the second then written over: no loop for one byte.
+      p[0] = lineEnd.front();
+      p[1] = lineEnd.back();
+      p += lineEnd.size();
     }
     return static_cast<std::size_t>(p - data);
   });
