@@ -217,10 +217,15 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
     return static_cast<const char*>(copy.data());
   };
   // Each glyph cell may start a code and end one; each row ends in one; the last chunk copied may
-  // reach 16 bytes past what is written.
+  // reach 16 bytes past what is written. The bound is kept tight: where resize_and_overwrite
+  // zero-fills the room first (Clang 14 with libstdc++ 12), that costs a tenth of the painting.
+  std::size_t longestCode = 0;
+  for (std::size_t i = 1; i <= colours.size(); ++i) {
+    longestCode = std::max(longestCode, codeSize(i * kEntry));
+  }
   const std::size_t start = out.size();
   const std::size_t bound = block.rows.size() * (block.width + codeSize(kReset) + lineEnd.size()) +
-                            block.glyphs * (kChunk + codeSize(kReset)) + 2 * kChunk;
+                            block.glyphs * (longestCode + codeSize(kReset)) + 2 * kChunk;
   fillString(out, start + bound, [&](char* data, std::size_t) {
     char* p = data + start;
     const Int8x16 blank = lanes::splatByte(' ');
