@@ -11,6 +11,7 @@
 
 #include "banner/output.h"
 #include "canvas_access.h"
+#include "lanes.h"
 #include "paints.h"
 #include "string_fill.h"
 #include "writers.h"
@@ -40,34 +41,114 @@ std::optional<Paint> paintOf(std::span<const Filter> filters) noexcept {
 struct AsciiRows {
   std::vector<std::string_view> rows;
   std::size_t width = 0;
-  std::size_t glyphs = 0;  // cells that are not blanks
+  std::size_t glyphs = 0;     // cells that are not blanks
+  std::optional<bool> ascii;  // whether all are ASCII, once they are measured
+  // The text that holds all the rows, when one does (empty when they lie apart): a row may be read
+  // past its end while inside it.
+  std::string_view text;
 };
 
-bool measure(AsciiRows& block) noexcept {
-  for (const std::string_view row : block.rows) {
+// The blanks of a row, or nothing when it holds a byte past ASCII. 16 bytes at a time, the last
+// 16 ending at the row's end with the bytes counted before masked off; rows come by the thousand,
+// and a byte at a time would cost as much as writing them.
+std::optional<std::size_t> asciiBlanks(std::string_view row) noexcept {
+  using lanes::Int8x16;
+  constexpr std::size_t kLanes = lanes::kByteLanes;
+  if (row.size() < kLanes) {
     unsigned char any = 0;
     std::size_t blanks = 0;
     for (const char c : row) {
       any = static_cast<unsigned char>(any | static_cast<unsigned char>(c));
       blanks += c == ' ';
     }
-    if (any >= 0x80) return false;
-    block.width = std::max(block.width, row.size());
-    block.glyphs += row.size() - blanks;
+    if (any >= 0x80) return std::nullopt;
+    return blanks;
   }
-  return true;
+  const Int8x16 blank = lanes::splatByte(' ');
+  Int8x16 any{};
+  std::size_t blanks = 0;
+  lanes::Uint8x16 counts{};  // blanks by lane, summed before any can pass 255
+  std::size_t inCounts = 0;
+  std::size_t at = 0;
+  for (; at + kLanes < row.size(); at += kLanes) {
+    const Int8x16 chunk = lanes::loadBytes(row.data() + at);
+    any |= chunk;
+    // A comparison's lanes are all ones (255) where it holds: taking them away counts one.
+    counts -= std::bit_cast<lanes::Uint8x16>(chunk == blank);
+    if (++inCounts == 255) {
+      blanks += lanes::sumBytes(std::bit_cast<Int8x16>(counts));
+      counts = lanes::Uint8x16{};
+      inCounts = 0;
+    }
+  }
+  const Int8x16 last = lanes::loadBytes(row.data() + row.size() - kLanes);
+  const Int8x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const Int8x16 counted =
+      lane < lanes::splatByte(static_cast<unsigned char>(at + kLanes - row.size()));
+  any |= last;
+  counts -= std::bit_cast<lanes::Uint8x16>((last == blank) & ~counted);
+  blanks += lanes::sumBytes(std::bit_cast<Int8x16>(counts));
+  if (lanes::byteBits(any < Int8x16{}) != 0) return std::nullopt;  // a byte past ASCII
+  return blanks;
 }
 
-// The glyph cells (not blanks) of 8 bytes of ASCII as bits, the first byte's the lowest.
-inline std::uint64_t glyphBits(const char* bytes) noexcept {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  // A byte's high bit is set where it differs from a blank (every byte is below 0x80).
-  const std::uint64_t differs = word ^ 0x2020202020202020u;
-  const std::uint64_t nonZero = ((differs & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differs;
-  // The eight high bits gathered into one byte: the product adds no carries between them.
-  return ((nonZero & 0x8080808080808080u) >> 7) * 0x0102040810204080u >> 56;
+// Whether the rows are all ASCII, measured unless they are already.
+bool measure(AsciiRows& block) noexcept {
+  if (block.ascii) return *block.ascii;
+  for (const std::string_view row : block.rows) {
+    const std::optional<std::size_t> blanks = asciiBlanks(row);
+    if (!blanks) return *(block.ascii = false);
+    block.width = std::max(block.width, row.size());
+    block.glyphs += row.size() - *blanks;
+  }
+  return *(block.ascii = true);
+}
+
+// Splits a text at its newlines into rows (a last newline ends the last row rather than starting
+// one) and measures them on the way: 64 bytes at a time, their newlines found as bits, their
+// blanks counted and their bytes or'ed together to show one past ASCII. A search for each newline
+// and a second pass to measure would cost a tenth of the painting.
+void splitText(std::string_view text, AsciiRows& block) {
+  using lanes::Int8x16;
+  constexpr std::size_t kBlock = 64;
+  const Int8x16 newline = lanes::splatByte('\n');
+  const Int8x16 blank = lanes::splatByte(' ');
+  Int8x16 any{};
+  std::size_t blanks = 0;
+  std::size_t cells = 0;  // the rows' sizes summed
+  std::size_t start = 0;  // of the row being read
+  const auto addRow = [&](std::size_t end) {
+    block.rows.push_back(text.substr(start, end - start));
+    block.width = std::max(block.width, end - start);
+    cells += end - start;
+  };
+  const auto scan = [&](const char* bytes, std::size_t at) {
+    std::uint64_t ends = 0;
+    lanes::Uint8x16 counts{};
+    for (std::size_t part = 0; part < kBlock; part += lanes::kByteLanes) {
+      const Int8x16 chunk = lanes::loadBytes(bytes + part);
+      any |= chunk;
+      // A comparison's lanes are all ones (255) where it holds: taking them away counts one.
+      counts -= std::bit_cast<lanes::Uint8x16>(chunk == blank);
+      ends |= std::uint64_t{lanes::byteBits(chunk == newline)} << part;
+    }
+    blanks += lanes::sumBytes(std::bit_cast<Int8x16>(counts));
+    while (ends != 0) {
+      const std::size_t end = at + static_cast<unsigned>(std::countr_zero(ends));
+      ends &= ends - 1;
+      addRow(end);
+      start = end + 1;
+    }
+  };
+  std::size_t at = 0;
+  for (; text.size() - at >= kBlock; at += kBlock) scan(text.data() + at, at);
+  // The last bytes padded with zeros, which are neither newlines nor blanks.
+  std::array<char, kBlock> last{};
+  if (at < text.size()) std::memcpy(last.data(), text.data() + at, text.size() - at);
+  scan(last.data(), at);
+  if (start < text.size()) addRow(text.size());
+  block.glyphs = cells - blanks;
+  block.ascii = lanes::byteBits(any < Int8x16{}) == 0;
 }
 
 // Writes painted rows as output::writeUtf8 writes the canvas they make: each row padded to the
@@ -77,99 +158,142 @@ inline std::uint64_t glyphBits(const char* bytes) noexcept {
 // before a glyph after a blank or where the paint's colour changes, a reset before a blank after
 // a glyph), and the characters between them are copied 16 bytes at a time: a cell at a time, the
 // stores would bound the speed, and branches on the cells would be mispredicted, blanks and
-// glyphs alternating as often as they do.
+// glyphs alternating as often as they do. A banner has about one code for every two cells, so
+// each instruction of the loop over them counts.
 template <Paint paint>
 void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string& out) {
-  // The codes of the paint's colours and, last, the reset, each in 16 bytes (copied whole: a call
-  // of memcpy for each would cost more than the copy), made by the writer of canvases so that
-  // both write the same.
+  using lanes::Int8x16;
+  // The codes, each in an entry of 32 bytes: the code, copied as 16 bytes whole (a call of memcpy
+  // for each would cost more than the copy), then its size. A cell names its code by the entry's
+  // place, which fits a byte, so that the loop below finds it without a multiplication. They are
+  // made by the writer of canvases so that both write the same.
   constexpr std::size_t kChunk = 16;
-  constexpr std::size_t kReset = 6;
-  alignas(kChunk) std::array<std::array<char, kChunk>, 7> codes{};
-  std::array<std::size_t, 7> sizes{};
+  constexpr std::size_t kEntry = 32;
+  constexpr std::size_t kReset = 0;  // the reset's place; a colour's follow
   const std::span<const PaletteColour> colours =
       paint == Paint::kRainbow ? std::span<const PaletteColour>(output::kRainbowColours)
                                : output::kMetalColours;
+  alignas(kEntry) std::array<char, 8 * kEntry> codes{};
+  static_assert((std::size(output::kRainbowColours) + 1) * kEntry <= 256);
+  const auto setCode = [&codes](std::size_t place, std::string_view code) {
+    std::memcpy(codes.data() + place, code.data(), code.size());
+    const std::size_t size = code.size();
+    std::memcpy(codes.data() + place + kChunk, &size, sizeof size);
+  };
+  const auto codeSize = [&codes](std::size_t place) {
+    std::size_t size;
+    std::memcpy(&size, codes.data() + place + kChunk, sizeof size);
+    return size;
+  };
+  setCode(kReset, "\x1b[0m");
   for (std::size_t i = 0; i < colours.size(); ++i) {
     std::string code;
     output::appendSgr(code, {Colour::palette(colours[i]), Colour(), Attribute::kNone},
                       ColourDepth::k16);
-    std::memcpy(codes[i].data(), code.data(), code.size());
-    sizes[i] = code.size();
+    setCode((1 + i) * kEntry, code);
   }
-  std::memcpy(codes[kReset].data(), "\x1b[0m", 4);
-  sizes[kReset] = 4;
-  // The colour of each column on the first row: a rainbow's colour changes every 2 columns, and
-  // a row later it is the next one; metal's every 16, and a row later 8 columns on.
+  // The place of each column's code: a rainbow's colour changes every 2 columns, and a row later
+  // it is 2 columns on; metal's every 16, and a row later 8 columns on. Row y's codes start at
+  // column y * step of this, which repeats after `period` columns.
   constexpr std::size_t shift = paint == Paint::kRainbow ? 1 : 4;
-  const std::size_t cycle = colours.size();
-  std::vector<std::uint8_t> cycled((block.width >> shift) + 8 * cycle + 2);
-  for (std::size_t i = 0; i < cycled.size(); ++i) cycled[i] = static_cast<std::uint8_t>(i % cycle);
-  // The rows padded to the block's width, one after another, and 64 bytes more: the reads of 64
-  // cells and the copies of 16 may go past a row's end (what they take from the next row is
-  // masked off or written over).
-  const std::size_t stride = block.width;
-  std::string cells(block.rows.size() * stride + 64, ' ');
-  for (std::size_t y = 0; y < block.rows.size(); ++y) {
-    std::memcpy(cells.data() + y * stride, block.rows[y].data(), block.rows[y].size());
+  constexpr std::size_t step = paint == Paint::kRainbow ? 2 : 8;
+  const std::size_t period = colours.size() << shift;
+  // A row's 64-column words may read up to 64 columns past its width.
+  std::vector<std::uint8_t> codeByColumn((block.width / 64 + 1) * 64 + period);
+  for (std::size_t i = 0; i < codeByColumn.size(); ++i) {
+    codeByColumn[i] = static_cast<std::uint8_t>((1 + (i >> shift) % colours.size()) * kEntry);
   }
+  // The reads of 64 cells and the copies of 16 may go 64 bytes past a row's end (what they take
+  // there is masked off or written over): a row is read in place while that stays in the text that
+  // holds it, and otherwise from a copy.
+  constexpr std::size_t kPast = 64;
+  std::string copy(block.width + kPast, ' ');
+  const auto readable = [&](std::string_view row) {
+    if (!block.text.empty() && static_cast<std::size_t>(block.text.data() + block.text.size() -
+                                                        row.data()) >= row.size() + kPast) {
+      return row.data();
+    }
+    std::memcpy(copy.data(), row.data(), row.size());
+    return static_cast<const char*>(copy.data());
+  };
   // Each glyph cell may start a code and end one; each row ends in one; the last chunk copied may
-  // reach 16 bytes past what is written.
+  // reach 16 bytes past what is written. The bound is kept tight: where resize_and_overwrite
+  // zero-fills the room first (Clang 14 with libstdc++ 12), that costs a tenth of the painting.
+  std::size_t longestCode = 0;
+  for (std::size_t i = 1; i <= colours.size(); ++i) {
+    longestCode = std::max(longestCode, codeSize(i * kEntry));
+  }
   const std::size_t start = out.size();
-  const std::size_t bound = block.rows.size() * (block.width + sizes[kReset] + lineEnd.size()) +
-                            block.glyphs * (kChunk + sizes[kReset]) + 2 * kChunk;
+  const std::size_t bound = block.rows.size() * (block.width + codeSize(kReset) + lineEnd.size()) +
+                            block.glyphs * (longestCode + codeSize(kReset)) + 2 * kChunk;
   fillString(out, start + bound, [&](char* data, std::size_t) {
     char* p = data + start;
-    const std::uint64_t lastWord =
-        block.width % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (block.width % 64)) - 1;
+    const Int8x16 blank = lanes::splatByte(' ');
+    std::size_t rowStart = 0;  // y * step % period, for row y
     for (std::size_t y = 0; y < block.rows.size(); ++y) {
-      const char* row = cells.data() + y * stride;
-      const std::uint8_t* colourOf =
-          cycled.data() + (paint == Paint::kRainbow ? y % cycle : (y % (2 * cycle)) / 2);
-      const std::size_t offset = paint == Paint::kRainbow ? 0 : (y % 2) * 8;
+      const std::size_t size = block.rows[y].size();
+      const char* row = readable(block.rows[y]);
+      const std::uint8_t* rowCodes = codeByColumn.data() + rowStart;
+      rowStart = rowStart + step == period ? 0 : rowStart + step;
       // The columns where the paint's colour changes: every even one, or every 16th (8 on in odd
       // rows).
       const std::uint64_t changes =
           paint == Paint::kRainbow ? 0x5555555555555555u : 0x0001000100010001u << ((y % 2) * 8);
-      std::uint64_t carry = 0;  // whether the cell before the word's first is a glyph
-      std::size_t copied = 0;   // the cells written so far
-      for (std::size_t x = 0; x < block.width; x += 64) {
-        std::uint64_t glyphs = 0;
-        for (std::size_t byte = 0; byte < 64; byte += 8)
-          glyphs |= glyphBits(row + x + byte) << byte;
-        const std::uint64_t inRow = block.width - x >= 64 ? ~std::uint64_t{0} : lastWord;
-        glyphs &= inRow;
+      const std::uint64_t lastWord =
+          size % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size % 64)) - 1;
+      std::uint64_t carry = 0;      // whether the cell before the word's first is a glyph
+      const char* unwritten = row;  // the first cell not written yet
+      for (std::size_t x = 0; x < size; x += 64) {
+        // The word's blanks as bits, and the place of each cell's code, blanks' the reset's: 16
+        // cells to an instruction, so that the loop below takes a code in one load.
+        const char* word = row + x;
+        alignas(kChunk) std::array<std::uint8_t, 64> codeAt;
+        std::uint64_t blanks = 0;
+        for (std::size_t part = 0; part < 64; part += kChunk) {
+          const Int8x16 isBlank = lanes::loadBytes(word + part) == blank;
+          blanks |= std::uint64_t{lanes::byteBits(isBlank)} << part;
+          lanes::storeBytes(codeAt.data() + part, lanes::loadBytes(rowCodes + x + part) & ~isBlank);
+        }
+        const std::uint64_t inRow = size - x >= 64 ? ~std::uint64_t{0} : lastWord;
+        const std::uint64_t glyphs = ~blanks & inRow;
         const std::uint64_t before = glyphs << 1 | carry;
         carry = glyphs >> 63;
-        const std::uint64_t codeAt = glyphs & (~before | changes);
-        std::uint64_t events = codeAt | (~glyphs & before & inRow);
+        std::uint64_t events = (glyphs & (~before | changes)) | (~glyphs & before & inRow);
         while (events != 0) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(events));
+          // Unsigned, so that it widens to an index without an instruction.
+          const auto bit = static_cast<unsigned>(std::countr_zero(events));
           events &= events - 1;
-          const std::size_t at = x + bit;
           // The cells since the last event: one chunk nearly always, copied even when there are
           // none.
-          const std::size_t count = at - copied;
-          std::memcpy(p, row + copied, kChunk);
-          for (std::size_t i = kChunk; i < count; i += kChunk)
-            std::memcpy(p + i, row + copied + i, kChunk);
+          const char* const at = word + bit;
+          const auto count = static_cast<std::size_t>(at - unwritten);
+          std::memcpy(p, unwritten, kChunk);
+          if (count > kChunk) [[unlikely]] {
+            for (std::size_t i = kChunk; i < count; i += kChunk)
+              std::memcpy(p + i, unwritten + i, kChunk);
+          }
           p += count;
-          copied = at;
-          // A mask rather than a branch: codes and resets alternate as unpredictably as the cells.
-          const std::size_t colour = colourOf[(at + offset) >> shift];
-          const std::size_t code = kReset ^ ((colour ^ kReset) & (0 - (codeAt >> bit & 1)));
-          std::memcpy(p, codes[code].data(), kChunk);
-          p += sizes[code];
+          unwritten = at;
+          const std::size_t code = codeAt[bit];
+          std::memcpy(p, codes.data() + code, kChunk);
+          p += codeSize(code);
         }
       }
-      const std::size_t count = block.width - copied;
-      for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, row + copied + i, kChunk);
+      // The row's last cells, a reset after a glyph, and the blanks up to the block's width.
+      const auto count = static_cast<std::size_t>(row + size - unwritten);
+      for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, unwritten + i, kChunk);
       p += count;
-      if (block.width > 0 && row[block.width - 1] != ' ') {
-        std::memcpy(p, codes[kReset].data(), kChunk);
-        p += sizes[kReset];
+      if (size > 0 && row[size - 1] != ' ') {
+        std::memcpy(p, codes.data() + kReset, kChunk);
+        p += codeSize(kReset);
       }
-      for (const char c : lineEnd) *p++ = c;
+      const std::size_t padding = block.width - size;
+      for (std::size_t i = 0; i < padding; i += kChunk) lanes::storeBytes(p + i, blank);
+      p += padding;
+      // Both bytes of "\r\n" or "\n" twice, the second then written over: no loop for one byte.
+      p[0] = lineEnd.front();
+      p[1] = lineEnd.back();
+      p += lineEnd.size();
     }
     return static_cast<std::size_t>(p - data);
   });
@@ -252,14 +376,20 @@ Result<std::string> exportText(std::string_view text, std::span<const Filter> fi
                                ExportFormat format, const ExportOptions& options) {
   AsciiRows block;
   try {
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      block.rows.push_back(text.substr(0, end));
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (options.throughCanvas) {
+      // The plain way, which the test of the straight path compares it with.
+      for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        block.rows.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      }
+    } else {
+      splitText(text, block);
     }
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::kOutOfMemory, "out of memory for an export"};
   }
+  block.text = text;
   return exportBlock(std::move(block), filters, format, options);
 }
 
