@@ -59,6 +59,44 @@ TEST(ExportRows, TheFastPathGivesWhatTheCanvasGives) {
   EXPECT_GT(compared, 1000u);
 }
 
+// exportText splits its text 64 bytes at a time: rows that end at, before and after those
+// bounds, empty rows, a last row without its line feed, and bytes beyond ASCII near a bound
+// (which send the text through a canvas) split as the canvas's way splits them.
+TEST(ExportRows, TextSplitsIntoTheRowsTheCanvasSees) {
+  const auto row = [](std::size_t size, char c = '#') {
+    std::string r;
+    for (std::size_t i = 0; i < size; ++i) r.push_back(i % 3 == 1 ? ' ' : c);
+    return r;
+  };
+  const std::string texts[] = {
+      "",
+      "\n",
+      "\n\n",
+      "a\n\nb",
+      "a",
+      row(63) + "\n" + row(64) + "\n" + row(65) + "\n",
+      row(64) + "\n" + row(63),
+      row(65),
+      row(127) + "\n\n" + row(129) + "\n",
+      std::string(64, ' ') + "\n" + row(10),
+      row(63) + "\xC3\xA9\n" + row(5),
+      row(64) + "\n" + row(70, '|') + "\xE6\x97\xA5\n",
+  };
+  for (const char* names : {"", "gay", "metal"}) {
+    for (const ExportFormat format :
+         {ExportFormat::kUtf8, ExportFormat::kUtf8Cr, ExportFormat::kText}) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(std::string("-F ") + names + ", format " +
+                     std::to_string(static_cast<int>(format)) + ", text of " +
+                     std::to_string(text.size()) + " bytes");
+        const std::vector<Filter> filters = chain(names);
+        EXPECT_EQ(exportText(text, filters, format).value(),
+                  exportText(text, filters, format, {.throughCanvas = true}).value());
+      }
+    }
+  }
+}
+
 TEST(ExportRows, OtherRowsChainsAndFormatsGoThroughACanvas) {
   const std::vector<std::string> rows = {"ab ", "\u65E5 c", ""};
   for (const char* names : {"gay", "border:gay", "flip"}) {
