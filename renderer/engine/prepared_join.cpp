@@ -76,6 +76,24 @@ template <bool kRightToLeft>
   return {least[0], rows};
 }
 
+// Whether each of `rows` (as bits, of one or two groups of lanes) has a gap above
+// `closest`: then the rows that a KnownPair answers for are the closest alone.
+template <bool kRightToLeft, std::size_t kLaneGroups>
+[[gnu::always_inline]] inline bool gapsAbove(const std::int32_t* edges, const std::int32_t* ends,
+                                             std::uint32_t lineWidth, std::int32_t closest,
+                                             unsigned rows) noexcept {
+  static_assert(kLaneGroups == 1 || kLaneGroups == 2);
+  if (rows == 0) return true;
+  const lanes::Int32x4 width = lanes::splat(static_cast<std::int32_t>(lineWidth));
+  const lanes::Int32x4 limit = lanes::splat(closest);
+  unsigned near = lanes::bits(gapsAt<kRightToLeft>(edges, ends, width) <= limit);
+  if constexpr (kLaneGroups == 2) {
+    constexpr std::size_t k = lanes::kLanes;
+    near |= lanes::bits(gapsAt<kRightToLeft>(edges + k, ends + k, width) <= limit) << k;
+  }
+  return (near & rows) == 0;
+}
+
 }  // namespace
 
 template <typename Cell>
@@ -85,7 +103,7 @@ PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool
       laneCount_(laneCount),
       rightToLeft_(rightToLeft),
       fullSize_(fullSize),
-      smushed_(height) {
+      smushed_(std::max(height, kMostKnownRows)) {
   asciiIndex_.fill(-1);
 }
 
@@ -102,7 +120,8 @@ auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
              line.previousWidth,
              pairs.memo(),
              pairs.memo() ? static_cast<std::uint32_t>(PairTest::kMemoChars) : 0u,
-             pairs.narrowBelow()};
+             pairs.narrowBelow(),
+             kNoPrevious};
 }
 
 template <typename Cell>
@@ -137,6 +156,7 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
   rows_.reserve(kGlyphsAtFirst * height_);
   lanes_.reserve(kGlyphsAtFirst * kLaneArrays * laneCount_);
   mirroredBlocks_.clear();
+  if (knownPairs_) std::fill_n(knownPairs_.get(), kKnownPairs, KnownPair{});
 }
 
 template <typename Cell>
@@ -152,8 +172,8 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     return nullptr;
   }
   const Cell* const cells = fontCells<Cell>(font);
-  const PreparedGlyph result{static_cast<std::uint32_t>(rows_.size()),
-                             static_cast<std::uint32_t>(lanes_.size()), spans[0].length};
+  PreparedGlyph result{static_cast<std::uint32_t>(rows_.size()),
+                       static_cast<std::uint32_t>(lanes_.size()), spans[0].length, 0, 0};
   // The glyph's lanes: its edges, then its ends, then its first characters.
   const std::size_t lanes = laneCount_;
   lanes_.resize(lanes_.size() + kLaneArrays * lanes);
@@ -187,6 +207,11 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     edges[r] = visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
                                         : static_cast<std::int32_t>(row.size) - 1;
     ends[r] = visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd;
+    if (r < kMostKnownRows) {
+      const auto bit = static_cast<std::uint8_t>(1u << r);
+      if (!visible) result.blankRows |= bit;
+      if (visible && visibleEnd - row.leading == 1) result.loneRows |= bit;
+    }
   }
   for (std::size_t r = height; r < lanes; ++r) {
     edges[r] = kNoEdge;
@@ -346,18 +371,58 @@ char32_t PreparedJoin<Cell>::pairOutOfLine(PairTest& pairs, char32_t lineChar, c
 }
 
 template <typename Cell>
+void PreparedJoin<Cell>::makeKnownPairs() {
+  knownPairs_ = std::make_unique<KnownPair[]>(kKnownPairs);
+}
+
+template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
                                         std::uint64_t& smushed) {
-  // As the general join measures, from the prepared rows, a group of lanes at a
-  // time: the smallest gap, then the touching pairs of the rows that have it.
   const std::int32_t* const edges = lanes_.data() + glyph.firstLane;
   const std::int32_t* const ends = run.line.visibleEnds();
+  // Right after a glyph whose pair with this one was measured before, the answer
+  // is known, unless a blank row of that glyph comes as close (see KnownPair):
+  // prose meets the same pairs again and again.
+  KnownPair* known = nullptr;
+  std::uint32_t key = 0;
+  unsigned previousBlankRows = 0;
+  if constexpr (kLaneGroups != 0) {
+    if (run.previous != kNoPrevious) {
+      const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
+      key = pairKey(run.previous, index);
+      known = &knownPairSlot(run.previous, index);
+      if (known->key == key && gapsAbove<kRightToLeft, kLaneGroups>(
+                                   edges, ends, run.width, known->closest, known->checked)) {
+        smushed = known->smushed;
+        std::memcpy(smushed_.data(), &known->merged, sizeof known->merged);
+        return known->overlap;
+      }
+      previousBlankRows = glyphs_[run.previous].blankRows;
+    }
+  }
+  const auto remember = [&](std::ptrdiff_t closest, std::size_t overlap, std::uint64_t rows) {
+    std::uint64_t merged = 0;
+    std::memcpy(&merged, smushed_.data(), sizeof merged);
+    *known = KnownPair{key,
+                       static_cast<std::int16_t>(closest),
+                       static_cast<std::uint16_t>(overlap),
+                       static_cast<std::uint8_t>(rows),
+                       static_cast<std::uint8_t>(previousBlankRows),
+                       merged};
+  };
+  // As the general join measures, from the prepared rows, a group of lanes at a
+  // time: the smallest gap, then the touching pairs of the rows that have it.
   const ClosestRows found =
       closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), run.width);
   const std::ptrdiff_t closest = found.gap;
-  // A glyph that far away moves in by its whole width whatever touches.
-  if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) return glyph.width;
+  // A glyph that far away moves in by its whole width whatever touches: so it
+  // does whenever the previous glyph's blank rows are as far.
+  if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) {
+    if (known && (found.rows & previousBlankRows) == 0)
+      remember(static_cast<std::ptrdiff_t>(glyph.width) - 1, glyph.width, 0);
+    return glyph.width;
+  }
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
   const bool narrow = std::min<std::size_t>(run.previousWidth, glyph.width) < run.narrowBelow;
   const std::int32_t* const firsts = edges + 2 * laneCount<kLaneGroups>();
@@ -389,7 +454,10 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
   const std::ptrdiff_t overlap = join_rules::overlapOf(closest, further, glyph.width);
   // Only a glyph moved that further column smushes the pairs found.
   smushed = further && overlap == closest + 1 ? touching : 0;
-  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+  const auto result = static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
+  // Known from now on if the previous glyph's visible rows alone were the closest.
+  if (known && (found.rows & previousBlankRows) == 0) remember(closest, result, smushed);
+  return result;
 }
 
 template <typename Cell>
@@ -455,6 +523,12 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
   }
   run.width = length;
   run.longest = std::max(run.longest, length);
+  if constexpr (kLaneGroups != 0) {
+    // The rows visible in this glyph now end with its own last characters, but
+    // where a lone one was smushed; the pair keys hold 16 bits of each index.
+    const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
+    run.previous = (smushed & glyph.loneRows) == 0 && index < 0xFFFF ? index : kNoPrevious;
+  }
 }
 
 template class PreparedJoin<char8_t>;

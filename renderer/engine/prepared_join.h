@@ -66,7 +66,29 @@ class PreparedJoin {
     std::uint32_t firstRow;   // into rows_
     std::uint32_t firstLane;  // into lanes_
     std::uint32_t width;      // of every row
+    // Of a glyph of at most kMostKnownRows rows, as bits: its rows with nothing
+    // visible, and those with one visible character (which a smush may replace).
+    std::uint8_t blankRows;
+    std::uint8_t loneRows;
   };
+  // What a glyph's measure gave right after another one (see measure). The
+  // previous glyph decides the gaps and the touching pairs of its visible rows;
+  // its blank rows, whose ends lie further back, only count where their gap is
+  // `closest` or less. So the same answer holds whenever those rows are further.
+  struct KnownPair {
+    std::uint32_t key;      // pairKey of the two, 0 when the entry is empty
+    std::int16_t closest;   // the smallest gap, or the glyph's width less one
+    std::uint16_t overlap;  // as measure returns it
+    std::uint8_t smushed;   // the rows that smush, as bits
+    std::uint8_t checked;   // the previous glyph's blank rows
+    std::uint64_t merged;   // the smushed characters, a byte per row
+  };
+  static constexpr std::size_t kMostKnownRows = 8;
+  static constexpr std::size_t kKnownPairs = 1024;  // a direct-mapped table
+  static constexpr std::uint32_t kNoPrevious = UINT32_MAX;
+  static std::uint32_t pairKey(std::uint32_t previous, std::uint32_t glyph) noexcept {
+    return (previous << 16 | glyph) + 1;
+  }
   // What a run of joins reads and writes of the line, held in locals while it runs
   // (the stores of a join would otherwise make the compiler read the line again
   // for the next); startRun reads it, endRun writes it back.
@@ -82,9 +104,19 @@ class PreparedJoin {
     const std::uint8_t* pairMemo;
     std::uint32_t memoChars;  // PairTest::kMemoChars when there is a memo, else 0
     std::size_t narrowBelow;  // PairTest::narrowBelow
+    // The glyph this run placed last, into glyphs_, while its visible rows hold
+    // its own last characters (a pair a KnownPair can answer); else kNoPrevious.
+    std::uint32_t previous;
   };
   static Run startRun(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo) noexcept;
   static void endRun(const Run& run) noexcept;
+
+  // The entry of the table of known pairs for glyph after previous.
+  KnownPair& knownPairSlot(std::uint32_t previous, std::uint32_t glyph) {
+    if (!knownPairs_) makeKnownPairs();
+    return knownPairs_[(previous * 37 + glyph) & (kKnownPairs - 1)];
+  }
+  [[gnu::noinline]] void makeKnownPairs();
 
   // The glyph prepared, or nullptr when it is for the general join.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
@@ -147,8 +179,11 @@ class PreparedJoin {
   std::vector<std::int32_t> lanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
-  // A prepared glyph's smushed characters, per row, while it is joined.
+  // A prepared glyph's smushed characters, per row, while it is joined: at least
+  // kMostKnownRows, which a KnownPair holds as one word.
   std::vector<Cell> smushed_;
+  // The pairs measured, made when the first is (a banner of one glyph needs none).
+  std::unique_ptr<KnownPair[]> knownPairs_;
   // index_ for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).

@@ -74,13 +74,19 @@ bool writeRow(std::size_t pad, std::u8string_view row, const RowStyle& style, Ro
 
 std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::string& text) {
   const unsigned char hardblank = hardblankByte(style);
-  // The rows kept, trimmed, moved to the front.
+  // The rows kept, trimmed, moved to the front; without trimming (FIGlet's way),
+  // all of them as they are, with no call per row.
   std::size_t kept = 0;
   std::size_t total = 0;
-  for (PaddedRow row : rows) {
-    if (!trimRow(row.pad, row.row, style)) continue;
-    total += row.pad + row.row.size() + 1;
-    rows[kept++] = row;
+  if (style.keepTrailingSpaces && style.keepBlankRows) {
+    for (const PaddedRow& row : rows) total += row.pad + row.row.size() + 1;
+    kept = rows.size();
+  } else {
+    for (PaddedRow row : rows) {
+      if (!trimRow(row.pad, row.row, style)) continue;
+      total += row.pad + row.row.size() + 1;
+      rows[kept++] = row;
+    }
   }
   // Blanks throughout, so that the pads are written already.
   std::size_t at = text.size();
