@@ -388,8 +388,9 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
   std::uint32_t key = 0;
   unsigned previousBlankRows = 0;
   if constexpr (kLaneGroups != 0) {
-    if (run.previous != kNoPrevious) {
-      const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
+    const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
+    // A key holds 16 bits of each index (see place).
+    if (run.previous != kNoPrevious && index < 0xFFFF) {
       key = pairKey(run.previous, index);
       known = &knownPairSlot(run.previous, index);
       if (known->key == key && gapsAbove<kRightToLeft, kLaneGroups>(
