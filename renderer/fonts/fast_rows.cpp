@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <span>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -16,23 +16,27 @@ namespace banner::detail {
 
 // The processor features the functions below are built for; the rest of the
 // library is built for plain x86-64 and calls them only where hasFastRows().
-#define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2")))
+#define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 bool hasFastRows() noexcept {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2");
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
-BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
+BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
   const char* const from = text.data();
   const std::size_t size = text.size();
+  const __m256i feed = _mm256_set1_epi8('\n');
   __m256i seen = _mm256_setzero_si256();  // every bit of every byte
   __m256i least = _mm256_set1_epi8(-1);   // the smallest byte, per lane
+  std::size_t lineFeeds = 0;
   std::size_t i = 0;
   for (; i + 32 <= size; i += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     seen = _mm256_or_si256(seen, chunk);
     least = _mm256_min_epu8(least, chunk);
+    lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, feed)))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
   }
   bool plain = _mm256_movemask_epi8(seen) == 0 &&
@@ -40,9 +44,10 @@ BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes)
   for (; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(from[i]);
     plain = plain && byte != 0 && byte < 0x80;
+    lineFeeds += byte == '\n' ? 1 : 0;
     bytes[i] = byte;
   }
-  return plain;
+  return {plain, lineFeeds};
 }
 
 namespace {
@@ -124,34 +129,34 @@ BANNER_FAST_TARGET std::uint64_t feedsFrom(const Window& w, const char* p) noexc
   return start < 64 ? w.feeds >> start << start : 0;
 }
 
-// Measures the rows from `p` into `row` on, up to `last` (exclusive), while each
-// ends at one of `feeds` (those of `w` from `p` on) and its last byte is no
-// white space or control: its endmark. Moves all three past what it measured.
+// Measures the rows from `p` into `rows`, `left` at most, while each ends at one
+// of `feeds` (those of `w` from `p` on) and its last byte is no white space or
+// control: its endmark. Moves `feeds`, `p` and `left` past what it measured.
 BANNER_FAST_TARGET inline void measureInWindow(const Window& w, std::uint64_t& feeds,
-                                               const char*& p, FigFont::RowSpan*& row,
-                                               FigFont::RowSpan* const last,
+                                               const char*& p, std::vector<FigFont::RowSpan>& rows,
+                                               std::size_t& left,
                                                const char* const cells) noexcept {
   const char* const base = w.base;
   const auto baseOffset = static_cast<std::uint32_t>(base - cells);
   auto start = static_cast<unsigned>(p - base);
   do {
-    const auto lineEnd = static_cast<unsigned>(_tzcnt_u64(feeds));
+    const auto lineEnd = static_cast<std::size_t>(_tzcnt_u64(feeds));
     // Empty (the byte before is then the line feed before), or no endmark last
     // (plain text has no byte above 0x7F, so a signed comparison does).
     if (base[lineEnd - 1] <= ' ') break;
     // The endmark is the last run of one byte before the line feed. A run
     // starts at the row's start, for the byte before is a line feed.
-    const unsigned contentEnd = highestBit(_bzhi_u64(w.runStarts, lineEnd));
-    row->offset = baseOffset + start;
-    row->length = contentEnd - start;
+    const unsigned contentEnd = highestBit(_bzhi_u64(w.runStarts, static_cast<unsigned>(lineEnd)));
     // The endmark is visible, so the first visible byte is at most there; and
     // the line feed before the row is, so a row of blanks has them all trailing.
-    row->leadingBlanks = static_cast<std::uint32_t>(_tzcnt_u64(w.visible >> start));
-    row->trailingBlanks = contentEnd - 1 - highestBit(_bzhi_u64(w.visible, contentEnd));
-    ++row;
+    const auto leading = static_cast<std::uint32_t>(_tzcnt_u64(w.visible >> start));
+    const unsigned trailing = contentEnd - 1 - highestBit(_bzhi_u64(w.visible, contentEnd));
+    // The room was reserved for every line (GlyphReader).
+    rows.push_back({baseOffset + start, contentEnd - start, leading, trailing});
+    --left;
     feeds = _blsr_u64(feeds);
-    start = lineEnd + 1;
-  } while (feeds != 0 && row != last);
+    start = static_cast<unsigned>(lineEnd) + 1;
+  } while (feeds != 0 && left != 0);
   p = base + start;
 }
 
@@ -167,8 +172,7 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
   // and 64 from it.
   const char* const lastWindow = size >= 64 ? end - 64 : data;
   const std::size_t height = glyphs.height();
-  const std::span<FigFont::RowSpan> room = glyphs.rowRoom();
-  FigFont::RowSpan* rows = room.data();
+  std::vector<FigFont::RowSpan>& rows = glyphs.rowSpans();
   const char* p = cells;
   // All the state stays in this function, so that it stays in registers.
   Window w{cells - 1, 0, 0, 0};  // none yet
@@ -192,29 +196,25 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
       feeds = feedsFrom(w, p);
       if (!glyphs.takeTag(line)) break;
     }
-    // Each row takes a line, and the room holds a row for every line left: a
-    // glyph it cannot hold is cut short by the text's end.
-    FigFont::RowSpan* row = rows;
-    FigFont::RowSpan* const glyphEnd =
-        row + std::min(height, static_cast<std::size_t>(room.data() + room.size() - row));
-    while (row != glyphEnd && p < end) {
+    std::size_t left = height;  // rows of the glyph
+    while (left != 0 && p < end) {
       if (feeds == 0 && p - 1 <= lastWindow) {
         w = windowAt(p - 1);
         feeds = w.feeds & ~std::uint64_t{1};
       }
       if (feeds != 0) {
-        measureInWindow(w, feeds, p, row, glyphEnd, cells);
-        if (row == glyphEnd || feeds == 0) continue;
+        measureInWindow(w, feeds, p, rows, left, cells);
+        if (left == 0 || feeds == 0) continue;
       }
       // A row the window does not take, measured as the line-by-line reading does.
       const SlowRow slow = measureSlowly(data, p, size, cells);
-      if (slow.tooLong) return lineNumber + lines + static_cast<std::size_t>(row - rows) + 1;
-      *row++ = slow.span;
+      if (slow.tooLong) return lineNumber + lines + (height - left) + 1;
+      rows.push_back(slow.span);
+      --left;
       p = slow.next;
       feeds = feedsFrom(w, p);
     }
-    if (static_cast<std::size_t>(row - rows) != height) break;  // cut short: finish() drops it
-    rows = glyphEnd;
+    if (left != 0) break;  // cut short: finish() drops it
     lines += height;
     glyphs.endGlyph();
   }
@@ -226,7 +226,7 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
 bool hasFastRows() noexcept { return false; }
 
 // Never called where hasFastRows() is false; defined so that the library links.
-bool copyPlainTextFast(std::string_view, char8_t*) noexcept { return false; }
+PlainCopy copyPlainTextFast(std::string_view, char8_t*) noexcept { return {}; }
 std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t) {
   return 0;
 }

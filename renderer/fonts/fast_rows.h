@@ -9,12 +9,18 @@
 
 namespace banner::detail {
 
-// Whether this processor takes the fast way (AVX2, BMI1 and BMI2 on x86-64).
+// Whether this processor takes the fast way (AVX2, BMI1, BMI2 and POPCNT on x86-64).
 bool hasFastRows() noexcept;
 
-// Copies `text` into `bytes` (room for `text.size()`); whether the text is plain
-// ASCII without a NUL byte. Only where hasFastRows().
-bool copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept;
+// What copyPlainTextFast found on the way.
+struct PlainCopy {
+  bool plain = false;  // plain ASCII without a NUL byte
+  std::size_t lineFeeds = 0;
+};
+
+// Copies `text` into `bytes` (room for `text.size()`), and counts its line feeds
+// as it goes, which bound its lines. Only where hasFastRows().
+PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept;
 
 // Reads the glyph lines of `text` from `at`, where the font's cells begin, to
 // the end of the glyphs, as the line-by-line reading does: plain ASCII text

@@ -158,13 +158,10 @@ class GlyphReader {
     if (++rowInGlyph_ == height_) endGlyph();
   }
 
-  // Room for every row the lines left can hold, after the rows of the glyphs
-  // read, for a caller that writes rows itself and calls endGlyph() after a
-  // glyph's last; finish() drops what is beyond the glyphs read.
-  std::span<FigFont::RowSpan> rowRoom() {
-    font_.rowSpans.resize(font_.rowSpans.capacity());
-    return std::span(font_.rowSpans).subspan(rowCount_);
-  }
+  // The rows read, for a caller that appends rows itself and calls endGlyph()
+  // after a glyph's last; finish() drops those of a glyph cut short. There is
+  // room for a row on every line left.
+  std::vector<FigFont::RowSpan>& rowSpans() noexcept { return font_.rowSpans; }
 
   // The glyph being read is the `height` rows after those of the glyphs read
   // before; its width is its first row's length.
