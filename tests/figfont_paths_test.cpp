@@ -93,9 +93,10 @@ TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
   EXPECT_GT(fonts, 0u);
 }
 
-// Rows the fast way measures in one step and rows it leaves to the line-by-line
-// way: empty ones, ones ending in white space or a control, ones of 31, 32 and
-// more bytes, rows of only endmarks or blanks, and rows near the text's end.
+// Rows the fast way measures from its masks and rows it leaves to the line-by-line
+// way: empty ones, ones ending in white space or a control, ones that end just
+// inside and just past 64 bytes from the line feed before, rows of only endmarks or blanks, and
+// rows near the text's end.
 TEST_F(FastRows, RowsOfEveryShapeReadAsLineByLine) {
   const std::vector<std::string> rows = {"",
                                          "  ",
@@ -115,6 +116,9 @@ TEST_F(FastRows, RowsOfEveryShapeReadAsLineByLine) {
                                          std::string(31, 'x'),
                                          std::string(32, 'x'),
                                          std::string(33, ' '),
+                                         std::string(61, 'w'),
+                                         std::string(62, 'w'),
+                                         std::string(63, 'w'),
                                          " " + std::string(29, 'y') + " ",
                                          std::string(70, 'z') + "  @@"};
   for (const int height : {1, 2, 3, 5}) {

@@ -1,5 +1,5 @@
-// The fast way through plain font text: the text copied 32 bytes at a time, and a row measured
-// in one step, with AVX2 where the processor has it.
+// The fast way through plain font text: the text copied 32 bytes at a time, and rows measured
+// from masks of 64 bytes, with AVX2 where the processor has it.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +24,12 @@ PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept;
 
 // Reads the glyph lines of `text` from `at`, where the font's cells begin, to
 // the end of the glyphs, as the line-by-line reading does: plain ASCII text
-// without a carriage return, so that every line ends at a line feed. A row of
-// up to 31 bytes that ends in an endmark is measured in one step, any other line
-// as that reading measures it. `lineNumber`: the lines before `at`. Returns the
-// number of a line longer than kMaxFigFontLineBytes, where reading stopped, or 0.
-// Only where hasFastRows().
+// without a carriage return, so that every line ends at a line feed. A row that
+// ends in an endmark is measured from bit masks of the 64 bytes from the line
+// feed before it (a few bit operations, and the masks serve the rows after it
+// that end in the same 64 bytes); any other line, as that reading measures it. `lineNumber`: the
+// lines before `at`. Returns the number of a line longer than kMaxFigFontLineBytes, where reading
+// stopped, or 0. Only where hasFastRows().
 std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text, std::size_t at,
                               std::size_t lineNumber);
 
