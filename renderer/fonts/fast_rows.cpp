@@ -23,6 +23,20 @@ bool hasFastRows() noexcept {
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
+namespace {
+
+// A bit for each byte of a comparison's result that holds.
+BANNER_FAST_TARGET std::uint32_t bits(__m256i mask) noexcept {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+// The bits of two comparisons of 32 bytes each, the first in the low half.
+BANNER_FAST_TARGET std::uint64_t bits(__m256i low, __m256i high) noexcept {
+  return std::uint64_t{bits(low)} | std::uint64_t{bits(high)} << 32;
+}
+
+}  // namespace
+
 BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
   const char* const from = text.data();
   const std::size_t size = text.size();
@@ -31,12 +45,22 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
   __m256i least = _mm256_set1_epi8(-1);   // the smallest byte, per lane
   std::size_t lineFeeds = 0;
   std::size_t i = 0;
+  // 64 bytes a step, whose line feeds are counted at once.
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    seen = _mm256_or_si256(seen, _mm256_or_si256(low, high));
+    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
+    lineFeeds += static_cast<std::size_t>(
+        _mm_popcnt_u64(bits(_mm256_cmpeq_epi8(low, feed), _mm256_cmpeq_epi8(high, feed))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+  }
   for (; i + 32 <= size; i += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     seen = _mm256_or_si256(seen, chunk);
     least = _mm256_min_epu8(least, chunk);
-    lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, feed)))));
+    lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(bits(_mm256_cmpeq_epi8(chunk, feed))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
   }
   bool plain = _mm256_movemask_epi8(seen) == 0 &&
@@ -66,11 +90,6 @@ BANNER_FAST_TARGET std::size_t lineEndFrom(const char* data, std::size_t at,
   return lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) : size;
 }
 
-// A bit for each byte of a comparison's result that holds.
-BANNER_FAST_TARGET std::uint32_t bits(__m256i mask) noexcept {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
-}
-
 // The 64 bytes from `base`, a bit per byte (bit i for base[i]) for what measuring
 // a row asks of them. Rows start right after a line feed, so `base` is the line
 // feed before the first row measured in it.
@@ -80,11 +99,6 @@ struct Window {
   std::uint64_t visible;    // no blank
   std::uint64_t runStarts;  // unlike the byte before: a run of identical bytes starts there
 };
-
-// The bits of two comparisons of 32 bytes each, the first in the low half.
-BANNER_FAST_TARGET std::uint64_t bits(__m256i low, __m256i high) noexcept {
-  return std::uint64_t{bits(low)} | std::uint64_t{bits(high)} << 32;
-}
 
 BANNER_FAST_TARGET __m256i load(const char* at) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
