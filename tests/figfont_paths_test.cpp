@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "fast_rows.h"
 #include "figfont_access.h"
 #include "figfont_reader.h"
+#include "glyph_reader.h"
 
 namespace banner {
 namespace {
@@ -91,9 +93,10 @@ TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
   EXPECT_GT(fonts, 0u);
 }
 
-// Rows the fast way measures in one step and rows it leaves to the line-by-line
-// way: empty ones, ones ending in white space or a control, ones of 31, 32 and
-// more bytes, rows of only endmarks or blanks, and rows near the text's end.
+// Rows the fast way measures from its masks and rows it leaves to the line-by-line
+// way: empty ones, ones ending in white space or a control, ones that end just
+// inside and just past 64 bytes from the line feed before, rows of only endmarks or blanks, and
+// rows near the text's end.
 TEST_F(FastRows, RowsOfEveryShapeReadAsLineByLine) {
   const std::vector<std::string> rows = {"",
                                          "  ",
@@ -113,6 +116,9 @@ TEST_F(FastRows, RowsOfEveryShapeReadAsLineByLine) {
                                          std::string(31, 'x'),
                                          std::string(32, 'x'),
                                          std::string(33, ' '),
+                                         std::string(61, 'w'),
+                                         std::string(62, 'w'),
+                                         std::string(63, 'w'),
                                          " " + std::string(29, 'y') + " ",
                                          std::string(70, 'z') + "  @@"};
   for (const int height : {1, 2, 3, 5}) {
@@ -165,6 +171,36 @@ TEST_F(FastRows, TagsLongLinesAndRefusalsReadAsLineByLine) {
                       testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {"\xC3\xA9"}}}));
   expectBothWaysAlike("carriage returns",
                       "flf2a$ 1 1 9 0 0\r" + std::string(200, 'q') + "@\rrow@\r");
+}
+
+// The short way through code tags gives what the general integer reader gives,
+// on the shapes it takes and at its edges: 18 and 19 decimal digits, 15 and 16
+// hexadecimal ones, a leading 0, signs, "0x" without a digit, and what may follow.
+TEST(CodeTags, ShortNumbersReadAsTheGeneralReaderReadsThem) {
+  std::vector<std::string> numbers = {"0",      "7",  "017", "08", "0x", "0X1f", "0xg",
+                                      "0x0102", "-5", "+5",  "x",  "",   "160",  "1e5"};
+  for (std::size_t digits = 1; digits <= 20; ++digits) {
+    numbers.push_back(std::string(digits, '9'));
+    numbers.push_back("1" + std::string(digits - 1, '0'));
+    numbers.push_back("0x" + std::string(digits, 'f'));
+    numbers.push_back("0X7" + std::string(digits - 1, 'F'));
+  }
+  for (const std::string& number : numbers) {
+    for (const std::string_view after : {"", " NO-BREAK SPACE", "a", "9", "\n"}) {
+      const std::string textOfTag = number + std::string(after);
+      for (const text::IntegerBase base : {text::IntegerBase::kC, text::IntegerBase::kDecimal}) {
+        SCOPED_TRACE(textOfTag + (base == text::IntegerBase::kC ? " (C)" : " (decimal)"));
+        const std::optional<text::LeadingInteger> fast = detail::readShortNumber(textOfTag, base);
+        if (!fast) continue;
+        const text::LeadingInteger general = text::readInteger(textOfTag, base);
+        EXPECT_EQ(fast->value, general.value);
+        EXPECT_EQ(fast->length, general.length);
+      }
+    }
+  }
+  // The usual tags take the short way.
+  EXPECT_TRUE(detail::readShortNumber("160  NO-BREAK SPACE", text::IntegerBase::kC));
+  EXPECT_TRUE(detail::readShortNumber("0x0102  LATIN CAPITAL LETTER A", text::IntegerBase::kC));
 }
 
 }  // namespace

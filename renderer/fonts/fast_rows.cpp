@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <span>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -16,23 +16,51 @@ namespace banner::detail {
 
 // The processor features the functions below are built for; the rest of the
 // library is built for plain x86-64 and calls them only where hasFastRows().
-#define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2")))
+#define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 bool hasFastRows() noexcept {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2");
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
-BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
+namespace {
+
+// A bit for each byte of a comparison's result that holds.
+BANNER_FAST_TARGET std::uint32_t bits(__m256i mask) noexcept {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+// The bits of two comparisons of 32 bytes each, the first in the low half.
+BANNER_FAST_TARGET std::uint64_t bits(__m256i low, __m256i high) noexcept {
+  return std::uint64_t{bits(low)} | std::uint64_t{bits(high)} << 32;
+}
+
+}  // namespace
+
+BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
   const char* const from = text.data();
   const std::size_t size = text.size();
+  const __m256i feed = _mm256_set1_epi8('\n');
   __m256i seen = _mm256_setzero_si256();  // every bit of every byte
   __m256i least = _mm256_set1_epi8(-1);   // the smallest byte, per lane
+  std::size_t lineFeeds = 0;
   std::size_t i = 0;
+  // 64 bytes a step, whose line feeds are counted at once.
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    seen = _mm256_or_si256(seen, _mm256_or_si256(low, high));
+    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
+    lineFeeds += static_cast<std::size_t>(
+        _mm_popcnt_u64(bits(_mm256_cmpeq_epi8(low, feed), _mm256_cmpeq_epi8(high, feed))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+  }
   for (; i + 32 <= size; i += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     seen = _mm256_or_si256(seen, chunk);
     least = _mm256_min_epu8(least, chunk);
+    lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(bits(_mm256_cmpeq_epi8(chunk, feed))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
   }
   bool plain = _mm256_movemask_epi8(seen) == 0 &&
@@ -40,9 +68,10 @@ BANNER_FAST_TARGET bool copyPlainTextFast(std::string_view text, char8_t* bytes)
   for (; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(from[i]);
     plain = plain && byte != 0 && byte < 0x80;
+    lineFeeds += byte == '\n' ? 1 : 0;
     bytes[i] = byte;
   }
-  return plain;
+  return {plain, lineFeeds};
 }
 
 namespace {
@@ -61,9 +90,34 @@ BANNER_FAST_TARGET std::size_t lineEndFrom(const char* data, std::size_t at,
   return lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) : size;
 }
 
-// A bit for each byte of a comparison's result that holds.
-BANNER_FAST_TARGET std::uint32_t bits(__m256i mask) noexcept {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+// The 64 bytes from `base`, a bit per byte (bit i for base[i]) for what measuring
+// a row asks of them. Rows start right after a line feed, so `base` is the line
+// feed before the first row measured in it.
+struct Window {
+  const char* base;
+  std::uint64_t feeds;      // line feeds
+  std::uint64_t visible;    // no blank
+  std::uint64_t runStarts;  // unlike the byte before: a run of identical bytes starts there
+};
+
+BANNER_FAST_TARGET __m256i load(const char* at) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The window from `base`: base[-1] to base[63] must be in the text.
+BANNER_FAST_TARGET Window windowAt(const char* base) noexcept {
+  const __m256i low = load(base);
+  const __m256i high = load(base + 32);
+  const __m256i feed = _mm256_set1_epi8('\n');
+  const __m256i blank = _mm256_set1_epi8(' ');
+  return {base, bits(_mm256_cmpeq_epi8(low, feed), _mm256_cmpeq_epi8(high, feed)),
+          ~bits(_mm256_cmpeq_epi8(low, blank), _mm256_cmpeq_epi8(high, blank)),
+          ~bits(_mm256_cmpeq_epi8(low, load(base - 1)), _mm256_cmpeq_epi8(high, load(base + 31)))};
+}
+
+// The index of the highest bit of `x`, which is not 0.
+BANNER_FAST_TARGET unsigned highestBit(std::uint64_t x) noexcept {
+  return 63 ^ static_cast<unsigned>(__builtin_clzll(x));
 }
 
 // A row measured as the line-by-line reading measures it, and where the next
@@ -82,65 +136,42 @@ __attribute__((noinline)) SlowRow measureSlowly(const char* data, const char* ro
           data + lineEnd + 1, false};
 }
 
-// Where measureRows stopped: the next row's text and span.
-struct RowsMeasured {
-  const char* text;
-  FigFont::RowSpan* span;
-};
+// The line feeds of `w` from `p` on, where `p` is after its base: none when `p`
+// is past it.
+BANNER_FAST_TARGET std::uint64_t feedsFrom(const Window& w, const char* p) noexcept {
+  const auto start = static_cast<std::size_t>(p - w.base);
+  return start < 64 ? w.feeds >> start << start : 0;
+}
 
-// Measures rows from `p` into `row` on, up to `last` (exclusive), as long as
-// each is in the 32 bytes from a start at or before `lastBlock` (the last with
-// 32 bytes after it) and its last byte is no white space, its endmark. The 32
-// bytes are read once for the rows they hold. Alone in a function of its own, so
-// that its state stays in registers.
-BANNER_FAST_TARGET __attribute__((noinline)) RowsMeasured measureRows(
-    const char* p, FigFont::RowSpan* row, FigFont::RowSpan* const last, const char* const lastBlock,
-    const char* const cells) noexcept {
-  const __m256i feed = _mm256_set1_epi8('\n');
-  const __m256i blank = _mm256_set1_epi8(' ');
-  const __m256i afterBlank = _mm256_set1_epi8(' ' + 1);
-  while (row != last && p <= lastBlock) {
-    // What the 32 bytes from `p` are, a bit per byte. The byte before `p` ends
-    // the line before, so a run of one byte starts at every row's start.
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
-    std::uint32_t feeds = bits(_mm256_cmpeq_epi8(bytes, feed));
-    const std::uint32_t runStarts = ~bits(_mm256_cmpeq_epi8(bytes, before));
-    const std::uint32_t visible = ~bits(_mm256_cmpeq_epi8(bytes, blank));
-    // Bit e: the byte before byte e is white space or a control (plain text has
-    // no byte above 0x7F, so a signed comparison does); bit 0: the line end before.
-    const std::uint64_t noEndmarkBefore =
-        std::uint64_t{bits(_mm256_cmpgt_epi8(afterBlank, bytes))} << 1 | 1;
-    const auto window = static_cast<std::uint32_t>(p - cells);
-    unsigned start = 0;
-    while (feeds != 0 && row != last) {
-      const unsigned end = _tzcnt_u32(feeds);
-      if ((noEndmarkBefore >> end & 1) != 0) break;  // empty, or no endmark last
-      // The last run of one byte before the line feed is the endmark and every
-      // identical byte before it. (For x other than 0, 31 ^ clz(x) is the index
-      // of its highest bit.)
-      const unsigned contentEnd =
-          31 ^ static_cast<unsigned>(__builtin_clz(_bzhi_u32(runStarts, end)));
-      const unsigned length = contentEnd - start;
-      const std::uint32_t visibleFromStart = visible >> start;
-      const std::uint32_t visibleInRow = _bzhi_u32(visibleFromStart, length);
-      const unsigned leading = std::min(_tzcnt_u32(visibleFromStart), length);
-      const unsigned trailing =
-          visibleInRow == 0
-              ? length
-              : length - 1 - (31 ^ static_cast<unsigned>(__builtin_clz(visibleInRow)));
-      // Two words, which are stored as they are.
-      const std::uint64_t words[2] = {(window + start) | std::uint64_t{length} << 32,
-                                      leading | std::uint64_t{trailing} << 32};
-      std::memcpy(row, words, sizeof words);
-      ++row;
-      feeds = _blsr_u32(feeds);
-      start = end + 1;
-    }
-    if (start == 0) break;  // a row that does not fit, or that the step does not take
-    p += start;
-  }
-  return {p, row};
+// Measures the rows from `p` into `rows`, `left` at most, while each ends at one
+// of `feeds` (those of `w` from `p` on) and its last byte is no white space or
+// control: its endmark. Moves `feeds`, `p` and `left` past what it measured.
+BANNER_FAST_TARGET inline void measureInWindow(const Window& w, std::uint64_t& feeds,
+                                               const char*& p, std::vector<FigFont::RowSpan>& rows,
+                                               std::size_t& left,
+                                               const char* const cells) noexcept {
+  const char* const base = w.base;
+  const auto baseOffset = static_cast<std::uint32_t>(base - cells);
+  auto start = static_cast<unsigned>(p - base);
+  do {
+    const auto lineEnd = static_cast<std::size_t>(_tzcnt_u64(feeds));
+    // Empty (the byte before is then the line feed before), or no endmark last
+    // (plain text has no byte above 0x7F, so a signed comparison does).
+    if (base[lineEnd - 1] <= ' ') break;
+    // The endmark is the last run of one byte before the line feed. A run
+    // starts at the row's start, for the byte before is a line feed.
+    const unsigned contentEnd = highestBit(_bzhi_u64(w.runStarts, static_cast<unsigned>(lineEnd)));
+    // The endmark is visible, so the first visible byte is at most there; and
+    // the line feed before the row is, so a row of blanks has them all trailing.
+    const auto leading = static_cast<std::uint32_t>(_tzcnt_u64(w.visible >> start));
+    const unsigned trailing = contentEnd - 1 - highestBit(_bzhi_u64(w.visible, contentEnd));
+    // The room was reserved for every line (GlyphReader).
+    rows.push_back({baseOffset + start, contentEnd - start, leading, trailing});
+    --left;
+    feeds = _blsr_u64(feeds);
+    start = static_cast<unsigned>(lineEnd) + 1;
+  } while (feeds != 0 && left != 0);
+  p = base + start;
 }
 
 }  // namespace
@@ -151,40 +182,53 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
   const std::size_t size = text.size();
   const char* const cells = data + at;  // where the font's cells begin
   const char* const end = data + size;
-  const char* const lastBlock = size >= 32 ? end - 32 : data;
+  // A window is based at the line feed before a line and has the byte before it
+  // and 64 from it.
+  const char* const lastWindow = size >= 64 ? end - 64 : data;
   const std::size_t height = glyphs.height();
-  const std::span<FigFont::RowSpan> room = glyphs.rowRoom();
-  FigFont::RowSpan* rows = room.data();
+  std::vector<FigFont::RowSpan>& rows = glyphs.rowSpans();
   const char* p = cells;
+  // All the state stays in this function, so that it stays in registers.
+  Window w{cells - 1, 0, 0, 0};  // none yet
+  std::uint64_t feeds = 0;       // those of `w` from `p` on
   std::size_t lines = 0;
   for (;;) {
     if (glyphs.wantsTag()) {
       if (p >= end) break;
       ++lines;
-      const auto from = static_cast<std::size_t>(p - data);
-      const std::size_t lineEnd = lineEndFrom(data, from, size);
-      if (lineEnd - from > kMaxFigFontLineBytes) return lineNumber + lines;
-      p = data + lineEnd + 1;
-      if (!glyphs.takeTag(std::string_view(data + from, lineEnd - from))) break;
+      const char* lineEnd = nullptr;
+      if (feeds != 0) {
+        lineEnd = w.base + _tzcnt_u64(feeds);
+      } else {
+        lineEnd = data + lineEndFrom(data, static_cast<std::size_t>(p - data), size);
+        if (static_cast<std::size_t>(lineEnd - p) > kMaxFigFontLineBytes) {
+          return lineNumber + lines;
+        }
+      }
+      const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      p = lineEnd + 1;
+      feeds = feedsFrom(w, p);
+      if (!glyphs.takeTag(line)) break;
     }
-    // Each row takes a line, and the room holds a row for every line left: a
-    // glyph it cannot hold is cut short by the text's end.
-    FigFont::RowSpan* row = rows;
-    FigFont::RowSpan* const glyphEnd =
-        row + std::min(height, static_cast<std::size_t>(room.data() + room.size() - row));
-    while (row != glyphEnd && p < end) {
-      const RowsMeasured measured = measureRows(p, row, glyphEnd, lastBlock, cells);
-      p = measured.text;
-      row = measured.span;
-      if (row == glyphEnd || p >= end) break;
-      // A row the step does not take, measured as the line-by-line reading does.
+    std::size_t left = height;  // rows of the glyph
+    while (left != 0 && p < end) {
+      if (feeds == 0 && p - 1 <= lastWindow) {
+        w = windowAt(p - 1);
+        feeds = w.feeds & ~std::uint64_t{1};
+      }
+      if (feeds != 0) {
+        measureInWindow(w, feeds, p, rows, left, cells);
+        if (left == 0 || feeds == 0) continue;
+      }
+      // A row the window does not take, measured as the line-by-line reading does.
       const SlowRow slow = measureSlowly(data, p, size, cells);
-      if (slow.tooLong) return lineNumber + lines + static_cast<std::size_t>(row - rows) + 1;
-      *row++ = slow.span;
+      if (slow.tooLong) return lineNumber + lines + (height - left) + 1;
+      rows.push_back(slow.span);
+      --left;
       p = slow.next;
+      feeds = feedsFrom(w, p);
     }
-    if (static_cast<std::size_t>(row - rows) != height) break;  // cut short: finish() drops it
-    rows = glyphEnd;
+    if (left != 0) break;  // cut short: finish() drops it
     lines += height;
     glyphs.endGlyph();
   }
@@ -196,7 +240,7 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
 bool hasFastRows() noexcept { return false; }
 
 // Never called where hasFastRows() is false; defined so that the library links.
-bool copyPlainTextFast(std::string_view, char8_t*) noexcept { return false; }
+PlainCopy copyPlainTextFast(std::string_view, char8_t*) noexcept { return {}; }
 std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t) {
   return 0;
 }

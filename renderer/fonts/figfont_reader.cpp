@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -200,26 +201,32 @@ FigFont::RowSpan decodedRow(std::u32string& cells, std::string_view line) {
   return spanOf(start, length, [out](std::size_t i) { return out[i]; });
 }
 
+// What adoptPlainText found.
+struct AdoptedText {
+  bool plain = false;
+  std::optional<std::size_t> lineFeeds;  // in the glyph text, when counted on the way
+};
+
 // The font's byte cells for glyph text that is plain ASCII: the text itself, with
-// the padding after it. False (and left empty) when the text is not plain.
-bool adoptPlainText(Storage& font, std::string_view glyphText, RowScan scan) {
+// the padding after it. Not plain (and left empty) when the text is not.
+AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan scan) {
   const std::size_t size = glyphText.size();
   if (scan == RowScan::kFast && hasFastRows()) {
-    bool plain = false;
+    PlainCopy copy;
     fillString(font.asciiCells, size + FigFont::kAsciiCellsPadding,
                [&](char8_t* bytes, std::size_t) {
-                 plain = copyPlainTextFast(glyphText, bytes);
+                 copy = copyPlainTextFast(glyphText, bytes);
                  std::fill_n(bytes + size, FigFont::kAsciiCellsPadding, u8'\0');
                  return size + FigFont::kAsciiCellsPadding;
                });
-    if (!plain) font.asciiCells.clear();
-    return plain;
+    if (!copy.plain) font.asciiCells.clear();
+    return {copy.plain, copy.lineFeeds};
   }
-  if (!isPlainAscii(glyphText)) return false;
+  if (!isPlainAscii(glyphText)) return {};
   font.asciiCells.reserve(size + FigFont::kAsciiCellsPadding);
   font.asciiCells.assign(glyphText.begin(), glyphText.end());
   font.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
-  return true;
+  return {true, std::nullopt};
 }
 
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
@@ -284,12 +291,17 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
   Storage& storage = detail::FigFontAccess::storage(font);
   storage.height = static_cast<std::size_t>(font.header.height);
   const std::string_view glyphText = lines.rest();
-  const bool plain = adoptPlainText(storage, glyphText, scan);
+  const AdoptedText adopted = adoptPlainText(storage, glyphText, scan);
+  const bool plain = adopted.plain;
   if (!plain) {
     // Rows take at most one character per byte, so the buffer never moves.
     storage.cells.reserve(glyphText.size());
   }
-  GlyphReader glyphs(storage, lines.remainingLinesBound());
+  // Lines end at line feeds alone unless a carriage return ends some.
+  const std::size_t lineBound = adopted.lineFeeds && !lines.returnsEndLines()
+                                    ? *adopted.lineFeeds + 1
+                                    : lines.remainingLinesBound();
+  GlyphReader glyphs(storage, lineBound);
   if (plain && scan == RowScan::kFast && hasFastRows() && !lines.returnsEndLines()) {
     const auto cellsStart = static_cast<std::size_t>(glyphText.data() - text.data());
     const std::size_t overlong = readPlainRowsFast(glyphs, text, cellsStart, lines.number());

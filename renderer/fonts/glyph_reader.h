@@ -33,6 +33,48 @@ inline constexpr std::array<char32_t, 102> kRequiredCodes = [] {
 // The end of reading: FIGlet reserves this code, so a tag of -1 stops the glyphs.
 inline constexpr std::int64_t kReservedCode = -1;
 
+// The value of a hexadecimal digit, or 16 or more for a byte that is none.
+constexpr unsigned hexDigitValue(char c) noexcept {
+  const unsigned decimal = static_cast<unsigned char>(c) - unsigned{'0'};
+  if (decimal <= 9) return decimal;
+  // Setting bit 5 folds "A" to "F" onto "a" to "f" and moves no other byte there.
+  const unsigned letter = (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'};
+  return letter <= 5 ? letter + 10 : 16;
+}
+
+// The integer that starts `s` when it has the shape of nearly every code tag:
+// 1 to 18 decimal digits that start with no 0, or, in IntegerBase::kC, "0x" or
+// "0X" and 1 to 15 hexadecimal digits. Then it is what text::readInteger reads
+// (no sign, and too few digits to saturate), at a fraction of the cost; nullopt
+// for any other text, which that reader reads.
+inline std::optional<text::LeadingInteger> readShortNumber(std::string_view s,
+                                                           text::IntegerBase base) noexcept {
+  if (s.empty()) return std::nullopt;
+  const bool hexadecimal = s[0] == '0';
+  if (hexadecimal) {
+    // In kC, a 0 starts an octal number, or a hexadecimal one after "0x".
+    if (base != text::IntegerBase::kC || s.size() < 3 || (s[1] | 0x20) != 'x' ||
+        hexDigitValue(s[2]) >= 16) {
+      return std::nullopt;
+    }
+  } else if (hexDigitValue(s[0]) >= 10) {
+    return std::nullopt;
+  }
+  const std::size_t first = hexadecimal ? 2 : 0;
+  // 10^18 - 1 and 16^15 - 1 are below 2^63; one more digit goes to the general reader.
+  const std::size_t mostDigits = hexadecimal ? 15 : 18;
+  const std::size_t stop = std::min(s.size(), first + mostDigits + 1);
+  std::uint64_t value = 0;
+  std::size_t at = first;
+  if (hexadecimal) {
+    for (; at < stop && hexDigitValue(s[at]) < 16; ++at) value = value * 16 + hexDigitValue(s[at]);
+  } else {
+    for (; at < stop && hexDigitValue(s[at]) < 10; ++at) value = value * 10 + hexDigitValue(s[at]);
+  }
+  if (at - first > mostDigits) return std::nullopt;
+  return text::LeadingInteger{static_cast<std::int64_t>(value), at};
+}
+
 // A number as FIGlet reads the header's numbers and the code tags: after a run of
 // ASCII white space, in `base`, saturated at the int64 range as strtol saturates.
 // Consumes what it reads; nullopt when no number follows.
@@ -40,7 +82,9 @@ inline std::optional<std::int64_t> readNumber(std::string_view& s,
                                               text::IntegerBase base) noexcept {
   std::size_t blanks = 0;
   while (blanks < s.size() && text::isAsciiSpace(static_cast<unsigned char>(s[blanks]))) ++blanks;
-  const text::LeadingInteger number = text::readInteger(s.substr(blanks), base);
+  const std::string_view digits = s.substr(blanks);
+  const std::optional<text::LeadingInteger> shortNumber = readShortNumber(digits, base);
+  const text::LeadingInteger number = shortNumber ? *shortNumber : text::readInteger(digits, base);
   if (number.length == 0) return std::nullopt;
   s.remove_prefix(blanks + number.length);
   return number.value;
@@ -114,13 +158,10 @@ class GlyphReader {
     if (++rowInGlyph_ == height_) endGlyph();
   }
 
-  // Room for every row the lines left can hold, after the rows of the glyphs
-  // read, for a caller that writes rows itself and calls endGlyph() after a
-  // glyph's last; finish() drops what is beyond the glyphs read.
-  std::span<FigFont::RowSpan> rowRoom() {
-    font_.rowSpans.resize(font_.rowSpans.capacity());
-    return std::span(font_.rowSpans).subspan(rowCount_);
-  }
+  // The rows read, for a caller that appends rows itself and calls endGlyph()
+  // after a glyph's last; finish() drops those of a glyph cut short. There is
+  // room for a row on every line left.
+  std::vector<FigFont::RowSpan>& rowSpans() noexcept { return font_.rowSpans; }
 
   // The glyph being read is the `height` rows after those of the glyphs read
   // before; its width is its first row's length.
