@@ -241,8 +241,11 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
           paint == Paint::kRainbow ? 0x5555555555555555u : 0x0001000100010001u << ((y % 2) * 8);
       const std::uint64_t lastWord =
           size % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size % 64)) - 1;
-      std::uint64_t carry = 0;      // whether the cell before the word's first is a glyph
-      const char* unwritten = row;  // the first cell not written yet
+      std::uint64_t carry = 0;  // whether the cell before the word's first is a glyph
+      // Cell i of the row goes to shifted + i: `shifted` moves on by each code written, so that an
+      // event needs no count of where its cells go.
+      char* shifted = p;
+      std::size_t unwritten = 0;  // the first cell not written yet
       for (std::size_t x = 0; x < size; x += 64) {
         // The word's blanks as bits, and the place of each cell's code, blanks' the reset's: 16
         // cells to an instruction, so that the loop below takes a code in one load.
@@ -265,24 +268,22 @@ void writePainted(const AsciiRows& block, std::string_view lineEnd, std::string&
           events &= events - 1;
           // The cells since the last event: one chunk nearly always, copied even when there are
           // none.
-          const char* const at = word + bit;
-          const auto count = static_cast<std::size_t>(at - unwritten);
-          std::memcpy(p, unwritten, kChunk);
-          if (count > kChunk) [[unlikely]] {
-            for (std::size_t i = kChunk; i < count; i += kChunk)
-              std::memcpy(p + i, unwritten + i, kChunk);
+          const std::size_t at = x + bit;
+          std::memcpy(shifted + unwritten, row + unwritten, kChunk);
+          if (at - unwritten > kChunk) [[unlikely]] {
+            for (std::size_t i = unwritten + kChunk; i < at; i += kChunk)
+              std::memcpy(shifted + i, row + i, kChunk);
           }
-          p += count;
           unwritten = at;
           const std::size_t code = codeAt[bit];
-          std::memcpy(p, codes.data() + code, kChunk);
-          p += codeSize(code);
+          std::memcpy(shifted + at, codes.data() + code, kChunk);
+          shifted += codeSize(code);
         }
       }
       // The row's last cells, a reset after a glyph, and the blanks up to the block's width.
-      const auto count = static_cast<std::size_t>(row + size - unwritten);
-      for (std::size_t i = 0; i < count; i += kChunk) std::memcpy(p + i, unwritten + i, kChunk);
-      p += count;
+      for (std::size_t i = unwritten; i < size; i += kChunk)
+        std::memcpy(shifted + i, row + i, kChunk);
+      p = shifted + size;
       if (size > 0 && row[size - 1] != ' ') {
         std::memcpy(p, codes.data() + kReset, kChunk);
         p += codeSize(kReset);
