@@ -12,6 +12,7 @@
 
 #include "banner/quoting.h"
 #include "line_reader.h"
+#include "string_fill.h"
 #include "utf8.h"
 
 namespace banner {
@@ -364,9 +365,38 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
 
 // ISO 2022 from `state`; with `utf8First`, a well-formed UTF-8 sequence where a
 // character starts is that character (kUtf8OrIso2022).
+// Appends the bytes of `input` from `from` on while `inRun(byte)`, each the character of its own
+// code, and returns where the run ends. Text is nearly all such runs, which a byte at a time
+// through the general reading would cost several times what the copy costs.
+template <typename InRun>
+std::size_t appendRun(std::string_view input, std::size_t from, std::u32string& out, InRun inRun) {
+  std::size_t end = from;
+  while (end < input.size() && inRun(static_cast<unsigned char>(input[end]))) ++end;
+  const std::size_t start = out.size();
+  fillString(out, start + (end - from), [&](char32_t* codes, std::size_t size) {
+    for (std::size_t k = from; k < end; ++k) {
+      codes[start + k - from] = static_cast<unsigned char>(input[k]);
+    }
+    return size;
+  });
+  return end;
+}
+
+// Whether the left half is read through ASCII with no single shift pending: then a byte from
+// space to tilde is its own code.
+bool readsAsciiAsItself(const Iso2022State& state) noexcept {
+  const auto left = static_cast<std::size_t>(state.sets.left);
+  return state.singleShift < 0 && state.sets.sizes[left] == CharacterSetSize::k94 &&
+         state.sets.designators[left] == kAsciiDesignator;
+}
+
 void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First,
                    std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
+    if (readsAsciiAsItself(state)) {
+      i = appendRun(input, i, out, [](unsigned char b) { return b >= 0x20 && b <= 0x7E; });
+      if (i == input.size()) break;
+    }
     const unsigned char byte = static_cast<unsigned char>(input[i++]);
     if (utf8First && byte >= 0xC2) {
       const text::DecodedRune rune = text::decodeRune(input.substr(i - 1));
@@ -419,6 +449,8 @@ void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First,
 
 void decodeUtf8(std::string_view input, std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
+    i = appendRun(input, i, out, [](unsigned char b) { return b < 0x80; });
+    if (i == input.size()) break;
     const unsigned char lead = static_cast<unsigned char>(input[i++]);
     std::size_t length = 0;
     std::int32_t code = 0;
