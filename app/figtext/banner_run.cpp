@@ -172,8 +172,10 @@ Outcome writeBannersOfInput(int inFd, const BannerSettings& settings,
     pending += arrived;
     // Everything up to the last line feed is whole lines: lay them out now. What
     // was held has none, so only the read is searched (a byte per read stays linear).
-    if (const std::size_t feed = arrived.rfind('\n'); feed != std::string_view::npos) {
-      const std::size_t whole = held + feed + 1;
+    // (memrchr rather than rfind, which goes a byte at a time: a read may be 64 KiB of one line.)
+    if (const void* feed = ::memrchr(arrived.data(), '\n', arrived.size()); feed != nullptr) {
+      const std::size_t whole =
+          held + static_cast<std::size_t>(static_cast<const char*>(feed) - arrived.data()) + 1;
       Outcome written = writer.add(std::string_view(pending).substr(0, whole));
       if (!written.ok()) return written;
       pending.erase(0, whole);
