@@ -35,7 +35,7 @@ class BannerWriter {
     while (!bytes.empty()) {
       const std::size_t feed = bytes.find('\n');
       const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
-      codes_ += settings_.decoder.decode(bytes.substr(0, length));
+      settings_.decoder.decodeAppending(bytes.substr(0, length), codes_);
       bytes.remove_prefix(length);
     }
     if (settings_.missing != MissingGlyphMode::kSkip) {

@@ -701,7 +701,13 @@ std::int32_t InputDecoder::translate(std::int32_t code) const noexcept {
 
 std::u32string InputDecoder::decode(std::string_view input) const {
   std::u32string codes;
-  codes.reserve(input.size());
+  decodeAppending(input, codes);
+  return codes;
+}
+
+void InputDecoder::decodeAppending(std::string_view input, std::u32string& codes) const {
+  const std::size_t start = codes.size();
+  codes.reserve(start + input.size());
   switch (mode_) {
     case InputMode::kIso2022:
     case InputMode::kUtf8OrIso2022:
@@ -723,12 +729,11 @@ std::u32string InputDecoder::decode(std::string_view input) const {
           input, [](unsigned char b) { return b >= 128; }, codes);
       break;
   }
-  if (stages_.empty() && offsets_.size() == 1 && offsets_[0] == 0) return codes;
-  for (char32_t& c : codes) {
-    c = static_cast<char32_t>(static_cast<std::uint32_t>(
-        translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(c)))));
+  if (stages_.empty() && offsets_.size() == 1 && offsets_[0] == 0) return;
+  for (std::size_t i = start; i < codes.size(); ++i) {
+    codes[i] = static_cast<char32_t>(static_cast<std::uint32_t>(
+        translate(static_cast<std::int32_t>(static_cast<std::uint32_t>(codes[i])))));
   }
-  return codes;
 }
 
 std::u32string decodeInput(std::string_view input, std::span<const ControlFile> controlFiles) {

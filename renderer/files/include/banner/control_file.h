@@ -149,6 +149,8 @@ class BANNER_EXPORT InputDecoder {
   // The codes of `input` (see decodeInput), each piece decoded from the start
   // state of the files.
   std::u32string decode(std::string_view input) const;
+  // The same codes appended to `codes`, for a caller that gathers many pieces.
+  void decodeAppending(std::string_view input, std::u32string& codes) const;
 
   // The mode the input is read in: the start mode, or the last that a file names.
   InputMode mode() const noexcept { return mode_; }
