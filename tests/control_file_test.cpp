@@ -217,6 +217,30 @@ TEST(InputDecoder, ReadsInTheStartModeUnlessAFileNamesOne) {
   EXPECT_EQ(InputDecoder::build({})->decode("\xc3\xa9"), U"\u00c3\u00a9");
 }
 
+// Appending decodes the piece from the start state and translates what it adds, not what was
+// there: in every mode, with translations and without.
+TEST(InputDecoder, AppendingAddsThePiecesCodesAlone) {
+  const ControlFile upper = parseControlFile("t.flc", "t a-z A-Z\n").value();
+  const ControlFile utf8 = parseControlFile("u.flc", "u\n").value();
+  const ControlFile shiftJis = parseControlFile("s.flc", "s\n").value();
+  const std::vector<std::vector<ControlFile>> fileSets = {
+      {}, {upper}, {utf8}, {utf8, upper}, {shiftJis}};
+  const std::string_view pieces[] = {
+      "ab\x0e"
+      "cd",
+      "xy \xc3\xa9z", "\x1b(Jq~", ""};
+  for (const std::vector<ControlFile>& files : fileSets) {
+    const InputDecoder decoder = InputDecoder::build(files, InputMode::kUtf8OrIso2022).value();
+    std::u32string codes = U"pre";
+    std::u32string expected = U"pre";
+    for (const std::string_view piece : pieces) {
+      decoder.decodeAppending(piece, codes);
+      expected += decoder.decode(piece);
+    }
+    EXPECT_EQ(codes, expected) << files.size() << " files";
+  }
+}
+
 // Where FIGlet 2.2.5 departs from the documented format, the format is followed.
 TEST(DecodeInput, FollowsTheFormatWhereFigletDeparts) {
   // FIGlet reads "~}" as a pair of two-byte text and never leaves it.
