@@ -94,6 +94,9 @@ std::vector<std::u32string> texts() {
                              : static_cast<char32_t>(U'!' + pick % 94);
   }
   all.push_back(scattered);
+  // The first text again after enough joins for the engine to remember pairs (see
+  // PreparedJoin::knownPairsReady): its pairs are then answered from what was measured.
+  all.push_back(std::u32string(repeated).append(all[0]).append(all[0]));
   return all;
 }
 

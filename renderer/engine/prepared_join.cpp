@@ -390,7 +390,7 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
   if constexpr (kLaneGroups != 0) {
     const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
     // A key holds 16 bits of each index (see place).
-    if (run.previous != kNoPrevious && index < 0xFFFF) {
+    if (run.previous != kNoPrevious && index < 0xFFFF && knownPairsReady()) {
       key = pairKey(run.previous, index);
       known = &knownPairSlot(run.previous, index);
       if (known->key == key && gapsAbove<kRightToLeft, kLaneGroups>(

@@ -112,10 +112,18 @@ class PreparedJoin {
   static void endRun(const Run& run) noexcept;
 
   // The entry of the table of known pairs for glyph after previous.
-  KnownPair& knownPairSlot(std::uint32_t previous, std::uint32_t glyph) {
-    if (!knownPairs_) makeKnownPairs();
+  KnownPair& knownPairSlot(std::uint32_t previous, std::uint32_t glyph) noexcept {
     return knownPairs_[(previous * 37 + glyph) & (kKnownPairs - 1)];
   }
+  // Whether the table is there, made once kMeasuresBeforeKnown joins have been measured without
+  // it: a short text would spend more on making the table than it saves.
+  bool knownPairsReady() {
+    if (knownPairs_) return true;
+    if (--measuresBeforeKnown_ != 0) return false;
+    makeKnownPairs();
+    return true;
+  }
+  static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
   [[gnu::noinline]] void makeKnownPairs();
 
   // The glyph prepared, or nullptr when it is for the general join.
@@ -182,8 +190,9 @@ class PreparedJoin {
   // A prepared glyph's smushed characters, per row, while it is joined: at least
   // kMostKnownRows, which a KnownPair holds as one word.
   std::vector<Cell> smushed_;
-  // The pairs measured, made when the first is (a banner of one glyph needs none).
+  // The pairs measured, made once enough joins have been (see knownPairsReady).
   std::unique_ptr<KnownPair[]> knownPairs_;
+  std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
   // index_ for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).
