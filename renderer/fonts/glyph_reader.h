@@ -124,76 +124,78 @@ inline FigFont::RowSpan plainRowSpan(std::string_view line, std::size_t offset) 
   return spanOf(offset, length, [bytes](std::size_t i) { return static_cast<char32_t>(bytes[i]); });
 }
 
-// Takes the lines after the comments one at a time: the required glyphs' rows,
-// then a code tag line before each further glyph, until a tag that is no number
-// or -1. Rows are spans of the font's cells, found by the caller; a glyph is
-// kept when its last row comes.
+// Takes the lines after the comments: the required glyphs' rows, then a code tag
+// line before each further glyph, until a tag that is no number or -1. Rows are
+// spans of the font's cells, found by the caller and written in room made for a
+// row on every line; a glyph is kept when its last row comes.
 class GlyphReader {
  public:
   // `lineBound`: at most how many lines are left.
   GlyphReader(detail::FigFontAccess::Storage& font, std::size_t lineBound)
-      : font_(font), height_(font.height) {
-    // Every line is a row or a tag, and a glyph takes one line at least.
-    font_.rowSpans.reserve(lineBound);
+      : font_(font), height_(font.height), tagAt_(kRequiredCodes.size() * font.height) {
+    // Every line is a row or a tag, and a glyph takes one line at least. The rows'
+    // room is not zero-filled (DefaultInitAllocator); finish() cuts it to the rows kept.
+    font_.rowSpans.resize(lineBound);
+    rows_ = font_.rowSpans.data();
     font_.glyphs.reserve(std::min(lineBound / height_ + 1, lineBound));
   }
 
   std::size_t height() const noexcept { return height_; }
 
   // Whether the next line is a code tag.
-  bool wantsTag() const noexcept { return wantsTag_; }
+  bool wantsTag() const noexcept { return rowCount_ == tagAt_; }
 
   // A code tag line: whether a glyph follows it.
   bool takeTag(std::string_view line) {
     const std::optional<std::int64_t> code = readNumber(line, text::IntegerBase::kC);
     if (!code || *code == kReservedCode) return false;
     code_ = *code;
-    wantsTag_ = false;
+    tagAt_ = rowCount_ + height_;
     return true;
   }
 
   // The next row of the glyph being read.
   void takeRow(const FigFont::RowSpan& span) {
-    font_.rowSpans.push_back(span);
-    if (++rowInGlyph_ == height_) endGlyph();
+    rows_[rowCount_++] = span;
+    if (rowCount_ - keptRows_ == height_) keepGlyph();
   }
 
-  // The rows read, for a caller that appends rows itself and calls endGlyph()
-  // after a glyph's last; finish() drops those of a glyph cut short. There is
-  // room for a row on every line left.
-  std::vector<FigFont::RowSpan>& rowSpans() noexcept { return font_.rowSpans; }
-
-  // The glyph being read is the `height` rows after those of the glyphs read
-  // before; its width is its first row's length.
-  void endGlyph() {
-    font_.glyphs.push_back(
-        Glyph{code_, static_cast<std::uint32_t>(rowCount_), font_.rowSpans[rowCount_].length});
-    rowCount_ += height_;
-    rowInGlyph_ = 0;
-    cellsBeforeGlyph_ = font_.cells.size();
-    if (required_ < kRequiredCodes.size()) {
-      code_ = kRequiredCodes[required_++];
-    } else {
-      wantsTag_ = true;
-    }
+  // For a caller that writes rows itself: rowsWanted() rows from nextRow(), the
+  // glyphs' rows up to the next code tag line, then tookRows() with how many it wrote.
+  FigFont::RowSpan* nextRow() noexcept { return rows_ + rowCount_; }
+  std::size_t rowsWanted() const noexcept { return tagAt_ - rowCount_; }
+  void tookRows(std::size_t count) {
+    rowCount_ += count;
+    while (rowCount_ - keptRows_ >= height_) keepGlyph();
   }
 
   // Keeps what was read: a glyph cut short by the end of the text is left out,
   // with its rows and, where rows were decoded, their cells.
   void finish(bool decoded) {
-    font_.rowSpans.resize(rowCount_);
-    if (decoded) font_.cells.resize(cellsBeforeGlyph_);
+    // Decoded rows take their cells in order, so the cut glyph's start where its first row does.
+    if (decoded && rowCount_ > keptRows_) font_.cells.resize(rows_[keptRows_].offset);
+    font_.rowSpans.resize(keptRows_);
   }
 
  private:
+  // The glyph of the `height` rows after those kept; its width is its first row's length.
+  void keepGlyph() {
+    // The required glyphs come first, each with its code, then one after each tag.
+    const std::int64_t code =
+        required_ < kRequiredCodes.size() ? kRequiredCodes[required_++] : code_;
+    font_.glyphs.push_back(
+        Glyph{code, static_cast<std::uint32_t>(keptRows_), rows_[keptRows_].length});
+    keptRows_ += height_;
+  }
+
   detail::FigFontAccess::Storage& font_;
+  FigFont::RowSpan* rows_ = nullptr;
   std::size_t height_;
-  std::size_t rowCount_ = 0;  // rows of the glyphs read
-  std::size_t rowInGlyph_ = 0;
-  std::size_t cellsBeforeGlyph_ = 0;
-  std::size_t required_ = 1;  // the next required code; the first is the current one
-  std::int64_t code_ = kRequiredCodes[0];
-  bool wantsTag_ = false;
+  std::size_t rowCount_ = 0;  // rows written
+  std::size_t keptRows_ = 0;  // rows of the glyphs kept
+  std::size_t tagAt_;         // rowCount_ when a code tag line comes next
+  std::size_t required_ = 0;  // required glyphs kept
+  std::int64_t code_ = 0;     // the tag of the glyph after the required ones
 };
 
 }  // namespace banner::detail
