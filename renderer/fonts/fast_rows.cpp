@@ -1,6 +1,7 @@
 // The fast way through plain font text, with AVX2: copying the text, measuring rows.
 #include "fast_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,30 +50,38 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
   const char* const from = text.data();
   const std::size_t size = text.size();
   const __m256i feed = _mm256_set1_epi8('\n');
-  __m256i seen = _mm256_setzero_si256();  // every bit of every byte
-  __m256i least = _mm256_set1_epi8(-1);   // the smallest byte, per lane
-  std::size_t lineFeeds = 0;
+  // The smallest byte per lane, as signed: plain text (no NUL, none above 0x7F) has none below 1.
+  __m256i least = _mm256_set1_epi8(1);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i feedTotals = zero;  // line feeds, in four 64-bit sums
   std::size_t i = 0;
-  // 64 bytes a step, whose line feeds are counted at once.
-  for (; i + 64 <= size; i += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
-    seen = _mm256_or_si256(seen, _mm256_or_si256(low, high));
-    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
-    lineFeeds += static_cast<std::size_t>(
-        _mm_popcnt_u64(bits(_mm256_cmpeq_epi8(low, feed), _mm256_cmpeq_epi8(high, feed))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+  // 64 bytes a step. Line feeds are counted per byte lane (a comparison that holds is -1, so
+  // subtracting it counts), at most 2 a step, so that the counts are summed every 127 steps
+  // before they could wrap.
+  while (i + 64 <= size) {
+    const std::size_t steps = std::min<std::size_t>((size - i) / 64, 127);
+    __m256i counts = zero;
+    for (std::size_t step = 0; step < steps; ++step, i += 64) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+      least = _mm256_min_epi8(least, _mm256_min_epi8(low, high));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(low, feed));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(high, feed));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+    }
+    feedTotals = _mm256_add_epi64(feedTotals, _mm256_sad_epu8(counts, zero));
   }
+  std::size_t lineFeeds = static_cast<std::size_t>(
+      _mm256_extract_epi64(feedTotals, 0) + _mm256_extract_epi64(feedTotals, 1) +
+      _mm256_extract_epi64(feedTotals, 2) + _mm256_extract_epi64(feedTotals, 3));
   for (; i + 32 <= size; i += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-    seen = _mm256_or_si256(seen, chunk);
-    least = _mm256_min_epu8(least, chunk);
+    least = _mm256_min_epi8(least, chunk);
     lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(bits(_mm256_cmpeq_epi8(chunk, feed))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
   }
-  bool plain = _mm256_movemask_epi8(seen) == 0 &&
-               _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) == 0;
+  bool plain = _mm256_movemask_epi8(_mm256_cmpgt_epi8(least, _mm256_setzero_si256())) == -1;
   for (; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(from[i]);
     plain = plain && byte != 0 && byte < 0x80;

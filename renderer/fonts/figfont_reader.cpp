@@ -241,11 +241,12 @@ void indexGlyphs(Storage& font) {
   std::int64_t lastOther = 255;
   for (std::size_t i = 0; i < read.size(); ++i) {
     const std::int64_t code = read[i].code;
-    if (code >= 0 && code < 256) {
+    // One unsigned comparison for 0 to 255.
+    if (static_cast<std::uint64_t>(code) < 256) {
       lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
       continue;
     }
-    othersInOrder = othersInOrder && code > lastOther;
+    othersInOrder &= code > lastOther;  // no branch of its own
     lastOther = code;
   }
   std::vector<Glyph> others;

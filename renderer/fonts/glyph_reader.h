@@ -49,29 +49,30 @@ constexpr unsigned hexDigitValue(char c) noexcept {
 // for any other text, which that reader reads.
 inline std::optional<text::LeadingInteger> readShortNumber(std::string_view s,
                                                            text::IntegerBase base) noexcept {
-  if (s.empty()) return std::nullopt;
-  const bool hexadecimal = s[0] == '0';
-  if (hexadecimal) {
-    // In kC, a 0 starts an octal number, or a hexadecimal one after "0x".
-    if (base != text::IntegerBase::kC || s.size() < 3 || (s[1] | 0x20) != 'x' ||
-        hexDigitValue(s[2]) >= 16) {
-      return std::nullopt;
-    }
-  } else if (hexDigitValue(s[0]) >= 10) {
-    return std::nullopt;
-  }
-  const std::size_t first = hexadecimal ? 2 : 0;
-  // 10^18 - 1 and 16^15 - 1 are below 2^63; one more digit goes to the general reader.
-  const std::size_t mostDigits = hexadecimal ? 15 : 18;
-  const std::size_t stop = std::min(s.size(), first + mostDigits + 1);
+  // Each branch checks what it needs once: a font has hundreds of tags, and the checks
+  // cost more than their few digits.
+  const char* const text = s.data();
+  const std::size_t size = s.size();
   std::uint64_t value = 0;
-  std::size_t at = first;
-  if (hexadecimal) {
-    for (; at < stop && hexDigitValue(s[at]) < 16; ++at) value = value * 16 + hexDigitValue(s[at]);
-  } else {
-    for (; at < stop && hexDigitValue(s[at]) < 10; ++at) value = value * 10 + hexDigitValue(s[at]);
+  if (size != 0 && text[0] != '0') {
+    // 10^18 - 1 is below 2^63; one more digit goes to the general reader.
+    const std::size_t stop = std::min<std::size_t>(size, 19);
+    std::size_t at = 0;
+    for (unsigned digit = 0; at < stop && (digit = hexDigitValue(text[at])) < 10; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == 0 || at > 18) return std::nullopt;
+    return text::LeadingInteger{static_cast<std::int64_t>(value), at};
   }
-  if (at - first > mostDigits) return std::nullopt;
+  // In kC, a 0 starts an octal number, or a hexadecimal one after "0x".
+  if (base != text::IntegerBase::kC || size < 3 || (text[1] | 0x20) != 'x') return std::nullopt;
+  // 16^15 - 1 is below 2^63; one more digit goes to the general reader.
+  const std::size_t stop = std::min<std::size_t>(size, 2 + 16);
+  std::size_t at = 2;
+  for (unsigned digit = 0; at < stop && (digit = hexDigitValue(text[at])) < 16; ++at) {
+    value = value * 16 + digit;
+  }
+  if (at == 2 || at > 2 + 15) return std::nullopt;
   return text::LeadingInteger{static_cast<std::int64_t>(value), at};
 }
 
