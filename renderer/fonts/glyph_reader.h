@@ -173,7 +173,7 @@ class GlyphReader {
   // Keeps what was read: a glyph cut short by the end of the text is left out,
   // with its rows and, where rows were decoded, their cells.
   void finish(bool decoded) {
-    // Decoded rows take their cells in order, so the cut glyph's start where its first row does.
+    // Decoded rows take their cells in order: a cut glyph's start where its first row's do.
     if (decoded && rowCount_ > keptRows_) font_.cells.resize(rows_[keptRows_].offset);
     font_.rowSpans.resize(keptRows_);
   }
