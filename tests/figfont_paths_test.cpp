@@ -2,6 +2,7 @@
 // from every built-in font, every TOIlet font and texts made to reach each turn of the fast way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,6 +92,31 @@ TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
     ++fonts;
   }
   EXPECT_GT(fonts, 0u);
+}
+
+// The fast copy's count of line feeds bounds the rows the reader makes room for, so it must be
+// exact: across its 64-byte steps, the 127 steps after which its counts are summed, and the tail,
+// and with bytes that make the text not plain.
+TEST_F(FastRows, CopyCountsEveryLineFeed) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{31}, std::size_t{64}, std::size_t{95}, std::size_t{127 * 64},
+        std::size_t{127 * 64 + 1}, std::size_t{3 * 127 * 64 + 77}}) {
+    for (const std::size_t every : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+      std::string text(size, 'x');
+      for (std::size_t i = 0; i < size; i += every) text[i] = '\n';
+      for (const char odd : {'x', '\0', '\x80'}) {
+        if (size > 0) text[size / 2] = odd;
+        std::string copy(size, ' ');
+        const detail::PlainCopy found =
+            detail::copyPlainTextFast(text, reinterpret_cast<char8_t*>(copy.data()));
+        SCOPED_TRACE(std::to_string(size) + " bytes, a line feed every " + std::to_string(every));
+        EXPECT_EQ(found.lineFeeds,
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        EXPECT_EQ(found.plain, size == 0 || odd == 'x');
+        EXPECT_EQ(copy, text);
+      }
+    }
+  }
 }
 
 // Rows the fast way measures from its masks and rows it leaves to the line-by-line

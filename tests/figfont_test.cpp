@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,6 +166,26 @@ TEST(FigFontReader, CodeTagsInEveryBase) {
   EXPECT_EQ(codes.front(), -5);
   EXPECT_EQ(codes.back(), 4294967291);
   EXPECT_EQ(codes.size(), 102u + 6u);
+}
+
+// Glyphs are ordered by code however their tags came: those above 255 last and rising (copied
+// at once), rising but with a Latin-1 tag after them, out of order, and a code read twice.
+TEST(FigFontReader, GlyphsAreOrderedByCodeHoweverTagsCome) {
+  const std::vector<std::vector<std::pair<std::string, testing::Rows>>> orders = {
+      {{"160", {"a"}}, {"300", {"b"}}, {"301", {"c"}}},
+      {{"300", {"b"}}, {"160", {"a"}}, {"301", {"c"}}},
+      {{"301", {"c"}}, {"160", {"a"}}, {"300", {"b"}}},
+      {{"300", {"x"}}, {"301", {"c"}}, {"160", {"a"}}, {"300", {"b"}}}};
+  for (const auto& tags : orders) {
+    SCOPED_TRACE(tags.front().first + " first, " + std::to_string(tags.size()) + " tags");
+    const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {}, tags);
+    const std::vector<std::int64_t> codes = font.codes();
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    EXPECT_EQ(codes.size(), 102u + 3u);
+    EXPECT_EQ(rowsOf(font, 160), (std::vector<std::u32string>{U"a"}));
+    EXPECT_EQ(rowsOf(font, 300), (std::vector<std::u32string>{U"b"}));
+    EXPECT_EQ(rowsOf(font, 301), (std::vector<std::u32string>{U"c"}));
+  }
 }
 
 TEST(FigFontReader, TheSevenCharactersAfterTildeAreRequired) {

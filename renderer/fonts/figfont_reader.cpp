@@ -239,14 +239,19 @@ void indexGlyphs(Storage& font) {
   // Whether the codes outside 0 to 255 came strictly increasing, and all positive.
   bool othersInOrder = true;
   std::int64_t lastOther = 255;
+  std::size_t otherCount = 0;
+  std::size_t afterLastLatin1 = 0;  // the index after the last glyph of 0 to 255
   for (std::size_t i = 0; i < read.size(); ++i) {
     const std::int64_t code = read[i].code;
-    if (code >= 0 && code < 256) {
+    // One unsigned comparison for 0 to 255.
+    if (static_cast<std::uint64_t>(code) < 256) {
       lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
+      afterLastLatin1 = i + 1;
       continue;
     }
-    othersInOrder = othersInOrder && code > lastOther;
+    othersInOrder &= code > lastOther;  // no branch of its own
     lastOther = code;
+    ++otherCount;
   }
   std::vector<Glyph> others;
   if (!othersInOrder) {
@@ -274,7 +279,11 @@ void indexGlyphs(Storage& font) {
     font.latin1Index[code] = static_cast<std::int32_t>(ordered.size());
     ordered.push_back(read[static_cast<std::size_t>(lastRead[code])]);
   }
-  if (othersInOrder) {
+  if (othersInOrder && otherCount == read.size() - afterLastLatin1) {
+    // The usual font: the tags above 255 come last, in order, and are copied at once.
+    ordered.insert(ordered.end(), read.begin() + static_cast<std::ptrdiff_t>(afterLastLatin1),
+                   read.end());
+  } else if (othersInOrder) {
     for (const Glyph& glyph : read) {
       if (glyph.code >= 256) ordered.push_back(glyph);
     }

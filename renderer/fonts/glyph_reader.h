@@ -49,29 +49,30 @@ constexpr unsigned hexDigitValue(char c) noexcept {
 // for any other text, which that reader reads.
 inline std::optional<text::LeadingInteger> readShortNumber(std::string_view s,
                                                            text::IntegerBase base) noexcept {
-  if (s.empty()) return std::nullopt;
-  const bool hexadecimal = s[0] == '0';
-  if (hexadecimal) {
-    // In kC, a 0 starts an octal number, or a hexadecimal one after "0x".
-    if (base != text::IntegerBase::kC || s.size() < 3 || (s[1] | 0x20) != 'x' ||
-        hexDigitValue(s[2]) >= 16) {
-      return std::nullopt;
-    }
-  } else if (hexDigitValue(s[0]) >= 10) {
-    return std::nullopt;
-  }
-  const std::size_t first = hexadecimal ? 2 : 0;
-  // 10^18 - 1 and 16^15 - 1 are below 2^63; one more digit goes to the general reader.
-  const std::size_t mostDigits = hexadecimal ? 15 : 18;
-  const std::size_t stop = std::min(s.size(), first + mostDigits + 1);
+  // Each branch checks what it needs once: a font has hundreds of tags, and the checks
+  // cost more than their few digits.
+  const char* const text = s.data();
+  const std::size_t size = s.size();
   std::uint64_t value = 0;
-  std::size_t at = first;
-  if (hexadecimal) {
-    for (; at < stop && hexDigitValue(s[at]) < 16; ++at) value = value * 16 + hexDigitValue(s[at]);
-  } else {
-    for (; at < stop && hexDigitValue(s[at]) < 10; ++at) value = value * 10 + hexDigitValue(s[at]);
+  if (size != 0 && text[0] != '0') {
+    // 10^18 - 1 is below 2^63; one more digit goes to the general reader.
+    const std::size_t stop = std::min<std::size_t>(size, 19);
+    std::size_t at = 0;
+    for (unsigned digit = 0; at < stop && (digit = hexDigitValue(text[at])) < 10; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == 0 || at > 18) return std::nullopt;
+    return text::LeadingInteger{static_cast<std::int64_t>(value), at};
   }
-  if (at - first > mostDigits) return std::nullopt;
+  // In kC, a 0 starts an octal number, or a hexadecimal one after "0x".
+  if (base != text::IntegerBase::kC || size < 3 || (text[1] | 0x20) != 'x') return std::nullopt;
+  // 16^15 - 1 is below 2^63; one more digit goes to the general reader.
+  const std::size_t stop = std::min<std::size_t>(size, 2 + 16);
+  std::size_t at = 2;
+  for (unsigned digit = 0; at < stop && (digit = hexDigitValue(text[at])) < 16; ++at) {
+    value = value * 16 + digit;
+  }
+  if (at == 2 || at > 2 + 15) return std::nullopt;
   return text::LeadingInteger{static_cast<std::int64_t>(value), at};
 }
 
@@ -124,76 +125,78 @@ inline FigFont::RowSpan plainRowSpan(std::string_view line, std::size_t offset) 
   return spanOf(offset, length, [bytes](std::size_t i) { return static_cast<char32_t>(bytes[i]); });
 }
 
-// Takes the lines after the comments one at a time: the required glyphs' rows,
-// then a code tag line before each further glyph, until a tag that is no number
-// or -1. Rows are spans of the font's cells, found by the caller; a glyph is
-// kept when its last row comes.
+// Takes the lines after the comments: the required glyphs' rows, then a code tag
+// line before each further glyph, until a tag that is no number or -1. Rows are
+// spans of the font's cells, found by the caller and written in room made for a
+// row on every line; a glyph is kept when its last row comes.
 class GlyphReader {
  public:
   // `lineBound`: at most how many lines are left.
   GlyphReader(detail::FigFontAccess::Storage& font, std::size_t lineBound)
-      : font_(font), height_(font.height) {
-    // Every line is a row or a tag, and a glyph takes one line at least.
-    font_.rowSpans.reserve(lineBound);
+      : font_(font), height_(font.height), tagAt_(kRequiredCodes.size() * font.height) {
+    // Every line is a row or a tag, and a glyph takes one line at least. The rows'
+    // room is not zero-filled (DefaultInitAllocator); finish() cuts it to the rows kept.
+    font_.rowSpans.resize(lineBound);
+    rows_ = font_.rowSpans.data();
     font_.glyphs.reserve(std::min(lineBound / height_ + 1, lineBound));
   }
 
   std::size_t height() const noexcept { return height_; }
 
   // Whether the next line is a code tag.
-  bool wantsTag() const noexcept { return wantsTag_; }
+  bool wantsTag() const noexcept { return rowCount_ == tagAt_; }
 
   // A code tag line: whether a glyph follows it.
   bool takeTag(std::string_view line) {
     const std::optional<std::int64_t> code = readNumber(line, text::IntegerBase::kC);
     if (!code || *code == kReservedCode) return false;
     code_ = *code;
-    wantsTag_ = false;
+    tagAt_ = rowCount_ + height_;
     return true;
   }
 
   // The next row of the glyph being read.
   void takeRow(const FigFont::RowSpan& span) {
-    font_.rowSpans.push_back(span);
-    if (++rowInGlyph_ == height_) endGlyph();
+    rows_[rowCount_++] = span;
+    if (rowCount_ - keptRows_ == height_) keepGlyph();
   }
 
-  // The rows read, for a caller that appends rows itself and calls endGlyph()
-  // after a glyph's last; finish() drops those of a glyph cut short. There is
-  // room for a row on every line left.
-  std::vector<FigFont::RowSpan>& rowSpans() noexcept { return font_.rowSpans; }
-
-  // The glyph being read is the `height` rows after those of the glyphs read
-  // before; its width is its first row's length.
-  void endGlyph() {
-    font_.glyphs.push_back(
-        Glyph{code_, static_cast<std::uint32_t>(rowCount_), font_.rowSpans[rowCount_].length});
-    rowCount_ += height_;
-    rowInGlyph_ = 0;
-    cellsBeforeGlyph_ = font_.cells.size();
-    if (required_ < kRequiredCodes.size()) {
-      code_ = kRequiredCodes[required_++];
-    } else {
-      wantsTag_ = true;
-    }
+  // For a caller that writes rows itself: rowsWanted() rows from nextRow(), the
+  // glyphs' rows up to the next code tag line, then tookRows() with how many it wrote.
+  FigFont::RowSpan* nextRow() noexcept { return rows_ + rowCount_; }
+  std::size_t rowsWanted() const noexcept { return tagAt_ - rowCount_; }
+  void tookRows(std::size_t count) {
+    rowCount_ += count;
+    while (rowCount_ - keptRows_ >= height_) keepGlyph();
   }
 
   // Keeps what was read: a glyph cut short by the end of the text is left out,
   // with its rows and, where rows were decoded, their cells.
   void finish(bool decoded) {
-    font_.rowSpans.resize(rowCount_);
-    if (decoded) font_.cells.resize(cellsBeforeGlyph_);
+    // Decoded rows take their cells in order: a cut glyph's start where its first row's do.
+    if (decoded && rowCount_ > keptRows_) font_.cells.resize(rows_[keptRows_].offset);
+    font_.rowSpans.resize(keptRows_);
   }
 
  private:
+  // The glyph of the `height` rows after those kept; its width is its first row's length.
+  void keepGlyph() {
+    // The required glyphs come first, each with its code, then one after each tag.
+    const std::int64_t code =
+        required_ < kRequiredCodes.size() ? kRequiredCodes[required_++] : code_;
+    font_.glyphs.push_back(
+        Glyph{code, static_cast<std::uint32_t>(keptRows_), rows_[keptRows_].length});
+    keptRows_ += height_;
+  }
+
   detail::FigFontAccess::Storage& font_;
+  FigFont::RowSpan* rows_ = nullptr;
   std::size_t height_;
-  std::size_t rowCount_ = 0;  // rows of the glyphs read
-  std::size_t rowInGlyph_ = 0;
-  std::size_t cellsBeforeGlyph_ = 0;
-  std::size_t required_ = 1;  // the next required code; the first is the current one
-  std::int64_t code_ = kRequiredCodes[0];
-  bool wantsTag_ = false;
+  std::size_t rowCount_ = 0;  // rows written
+  std::size_t keptRows_ = 0;  // rows of the glyphs kept
+  std::size_t tagAt_;         // rowCount_ when a code tag line comes next
+  std::size_t required_ = 0;  // required glyphs kept
+  std::int64_t code_ = 0;     // the tag of the glyph after the required ones
 };
 
 }  // namespace banner::detail

@@ -16,10 +16,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "banner/export.h"
@@ -64,6 +68,28 @@ struct Glyph {
 
 namespace detail {
 struct FigFontAccess;  // the reader's hands on a FigFont's storage
+
+// An allocator whose resize() leaves new elements default-initialized: the reader
+// makes room for a row per line and writes the rows in place, and zero-filling
+// that room first would cost as much as writing it.
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() = default;
+  template <typename U>
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // A font's ASCII cells widened to characters, made on the first call of get() from whichever
 // thread asks, and kept until the font goes. Layout reads an ASCII font as bytes, so a program
@@ -174,7 +200,7 @@ class FigFont {
     std::vector<Glyph> glyphs;
     std::u32string cells;
     std::u8string asciiCells;
-    std::vector<RowSpan> rowSpans;
+    std::vector<RowSpan, detail::DefaultInitAllocator<RowSpan>> rowSpans;
     std::vector<std::int32_t> latin1Index;
     bool singleColumnCells = true;
   };
