@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banner/font_source.h"
+#include "input_decoder_access.h"
 
 namespace banner {
 namespace {
@@ -238,6 +239,49 @@ TEST(InputDecoder, AppendingAddsThePiecesCodesAlone) {
       expected += decoder.decode(piece);
     }
     EXPECT_EQ(codes, expected) << files.size() << " files";
+  }
+}
+
+// Runs of plain ASCII are taken whole where they read as themselves; a byte at a time they read
+// alike: in every mode, after shifts, single shifts, designations and UTF-8, and at the ends.
+TEST(InputDecoder, RunsOfAsciiReadAsTheBytesOneByOne) {
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  const std::string inputs[] = {
+      "plain text, 0-9 ~",
+      "ab\x0e"
+      "cd\x0f"
+      "ef",
+      "\x8e"
+      "ab\x8f"
+      " c",
+      "\x1b(Jab\x1b(Bcd",
+      "\x1b*J\x8e"
+      "ab\x1b+J\x8f"
+      "cd",
+      "\x1b$B!\x22"
+      "ab",
+      "x\xc3\xa9y\xe6\x97\xa5z",
+      "~{ab~}cd~~",
+      "\x81\x40"
+      "ab\xe0\x40"
+      "c",
+      everyByte,
+      "",
+  };
+  const char* const modeFiles[] = {"", "u\n", "h\n", "j\n", "b\n", "g 1 94 J\ng 0 94 J\n"};
+  for (const char* text : modeFiles) {
+    std::vector<ControlFile> files;
+    if (*text != '\0') files.push_back(parseControlFile("m.flc", text).value());
+    for (const InputMode start : {InputMode::kIso2022, InputMode::kUtf8OrIso2022}) {
+      const InputDecoder decoder = InputDecoder::build(files, start).value();
+      for (const std::string& input : inputs) {
+        SCOPED_TRACE(std::string("files \"") + text + "\", input of " +
+                     std::to_string(input.size()) + " bytes");
+        EXPECT_EQ(decoder.decode(input),
+                  detail::InputDecoderAccess::decodeByteByByte(decoder, input));
+      }
+    }
   }
 }
 

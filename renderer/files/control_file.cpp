@@ -363,8 +363,6 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
   }
 }
 
-// ISO 2022 from `state`; with `utf8First`, a well-formed UTF-8 sequence where a
-// character starts is that character (kUtf8OrIso2022).
 // Appends the bytes of `input` from `from` on while `inRun(byte)`, each the character of its own
 // code, and returns where the run ends. Text is nearly all such runs, which a byte at a time
 // through the general reading would cost several times what the copy costs.
@@ -390,10 +388,13 @@ bool readsAsciiAsItself(const Iso2022State& state) noexcept {
          state.sets.designators[left] == kAsciiDesignator;
 }
 
-void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First,
+// ISO 2022 from `state`; with `utf8First`, a well-formed UTF-8 sequence where a
+// character starts is that character (kUtf8OrIso2022). With `takeRuns`, runs that read as
+// themselves are taken whole; without, a byte at a time (the plain way, which tests compare).
+void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First, bool takeRuns,
                    std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
-    if (readsAsciiAsItself(state)) {
+    if (takeRuns && readsAsciiAsItself(state)) {
       i = appendRun(input, i, out, [](unsigned char b) { return b >= 0x20 && b <= 0x7E; });
       if (i == input.size()) break;
     }
@@ -447,10 +448,12 @@ void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First,
   }
 }
 
-void decodeUtf8(std::string_view input, std::u32string& out) {
+void decodeUtf8(std::string_view input, bool takeRuns, std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
-    i = appendRun(input, i, out, [](unsigned char b) { return b < 0x80; });
-    if (i == input.size()) break;
+    if (takeRuns) {
+      i = appendRun(input, i, out, [](unsigned char b) { return b < 0x80; });
+      if (i == input.size()) break;
+    }
     const unsigned char lead = static_cast<unsigned char>(input[i++]);
     std::size_t length = 0;
     std::int32_t code = 0;
@@ -706,15 +709,22 @@ std::u32string InputDecoder::decode(std::string_view input) const {
 }
 
 void InputDecoder::decodeAppending(std::string_view input, std::u32string& codes) const {
+  decodeInto(input, codes, true);
+}
+
+void InputDecoder::decodeInto(std::string_view input, std::u32string& codes, bool takeRuns) const {
   const std::size_t start = codes.size();
-  codes.reserve(start + input.size());
+  // Room for a character per byte, grown by doubling: a caller appends line after line.
+  if (codes.capacity() - start < input.size()) {
+    codes.reserve(std::max(2 * codes.capacity(), start + input.size()));
+  }
   switch (mode_) {
     case InputMode::kIso2022:
     case InputMode::kUtf8OrIso2022:
-      decodeIso2022(input, Iso2022State{iso_}, mode_ == InputMode::kUtf8OrIso2022, codes);
+      decodeIso2022(input, Iso2022State{iso_}, mode_ == InputMode::kUtf8OrIso2022, takeRuns, codes);
       break;
     case InputMode::kUtf8:
-      decodeUtf8(input, codes);
+      decodeUtf8(input, takeRuns, codes);
       break;
     case InputMode::kHz:
       decodeHz(input, codes);

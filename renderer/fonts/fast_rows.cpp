@@ -19,14 +19,6 @@ namespace banner::detail {
 // library is built for plain x86-64 and calls them only where hasFastRows().
 #define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
-// A row's four fields are stored one by one: GCC would gather them in a vector register first,
-// which takes more instructions than the stores (a fifth of a row's under callgrind).
-#if defined(__clang__)
-#define BANNER_SCALAR_STORES
-#else
-#define BANNER_SCALAR_STORES __attribute__((optimize("no-tree-slp-vectorize")))
-#endif
-
 bool hasFastRows() noexcept {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
@@ -205,10 +197,8 @@ BANNER_FAST_TARGET inline void measureInWindow(const Window& w, std::uint64_t& f
 
 }  // namespace
 
-BANNER_FAST_TARGET BANNER_SCALAR_STORES std::size_t readPlainRowsFast(GlyphReader& glyphs,
-                                                                      std::string_view text,
-                                                                      std::size_t at,
-                                                                      std::size_t lineNumber) {
+BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text,
+                                                 std::size_t at, std::size_t lineNumber) {
   const char* const data = text.data();
   const std::size_t size = text.size();
   const char* const cells = data + at;  // where the font's cells begin

@@ -164,7 +164,11 @@ class GlyphReader {
   // For a caller that writes rows itself: rowsWanted() rows from nextRow(), the
   // glyphs' rows up to the next code tag line, then tookRows() with how many it wrote.
   FigFont::RowSpan* nextRow() noexcept { return rows_ + rowCount_; }
-  std::size_t rowsWanted() const noexcept { return tagAt_ - rowCount_; }
+  // (No more than the room left: the required glyphs' rows may be more than a short
+  // text has lines.)
+  std::size_t rowsWanted() const noexcept {
+    return std::min(tagAt_, font_.rowSpans.size()) - rowCount_;
+  }
   void tookRows(std::size_t count) {
     rowCount_ += count;
     while (rowCount_ - keptRows_ >= height_) keepGlyph();

@@ -116,6 +116,8 @@ BANNER_EXPORT std::optional<Error> checkControlFileTotals(std::span<const Contro
 enum class TranslationPath { kComposedTable, kStageByStage };
 
 namespace detail {
+struct InputDecoderAccess;  // the tests' hands on the decoding a byte at a time
+
 // The ISO 2022 reader's state where input starts: G0 to G3 and the sets the halves read.
 struct Iso2022Start {
   std::array<CharacterSetSize, 4> sizes{};
@@ -159,7 +161,10 @@ class BANNER_EXPORT InputDecoder {
   std::size_t composedRanges() const noexcept { return starts_.size(); }
 
  private:
+  friend struct detail::InputDecoderAccess;
   InputDecoder() = default;
+  // decodeAppending, taking runs of plain ASCII whole or (for the tests) a byte at a time.
+  void decodeInto(std::string_view input, std::u32string& codes, bool takeRuns) const;
   std::int32_t translate(std::int32_t code) const noexcept;
 
   InputMode mode_ = InputMode::kIso2022;

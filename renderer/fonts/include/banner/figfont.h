@@ -204,8 +204,10 @@ class FigFont {
     std::vector<std::int32_t> latin1Index;
     bool singleColumnCells = true;
   };
-  Storage storage_;
+  // Before storage_, so that an assignment drops the characters made from the old bytes before
+  // it copies new ones: one that throws halfway leaves no characters of another font's bytes.
   detail::WidenedCells widened_;  // cells() of a font kept as bytes
+  Storage storage_;
 };
 
 // The most text readFigFont takes whatever ReadLimits says: rows are spans of it
