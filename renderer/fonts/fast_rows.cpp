@@ -254,7 +254,8 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
     const auto count = static_cast<std::size_t>(out - first);
     glyphs.tookRows(count);
     lines += count;
-    if (out != stop) break;  // cut short: finish() drops the glyph
+    // Cut short (finish() drops the glyph), or the text or the room is used up.
+    if (out != stop || p >= end) break;
   }
   return 0;
 }
