@@ -27,17 +27,35 @@ class BannerWriter {
         out_(out) {}
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
-  // read into lines cannot change what a shift or escape sequence means), then
-  // writes what is finished and not yet written as one block. The characters
-  // the font lacks are looked for before any of them is laid out.
+  // read into lines cannot change what a shift or escape sequence means), a few
+  // KiB of lines at a time (so that the decoded characters held stay few), then
+  // writes what is finished and not yet written as one block. The characters the
+  // font lacks in a piece are looked for before any of them is laid out.
   Outcome add(std::string_view bytes) {
-    codes_.clear();
     while (!bytes.empty()) {
-      const std::size_t feed = bytes.find('\n');
-      const std::size_t length = feed == std::string_view::npos ? bytes.size() : feed + 1;
-      settings_.decoder.decodeAppending(bytes.substr(0, length), codes_);
-      bytes.remove_prefix(length);
+      codes_.clear();
+      std::size_t taken = 0;
+      while (taken < bytes.size() && (taken == 0 || taken < kDecodeBytes)) {
+        const std::size_t feed = bytes.find('\n', taken);
+        const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        settings_.decoder.decodeAppending(bytes.substr(taken, end - taken), codes_);
+        taken = end;
+      }
+      bytes.remove_prefix(taken);
+      if (Outcome laid = layOut(); !laid.ok()) return laid;
     }
+    return flush();
+  }
+
+  Outcome finish() {
+    banner::Result<std::size_t> added = typesetter_.finish(text_);
+    if (!added.ok()) return std::move(added).error();
+    return flush(true);
+  }
+
+ private:
+  // Lays out codes_, after looking for the characters the font lacks in it.
+  Outcome layOut() {
     if (settings_.missing != MissingGlyphMode::kSkip) {
       banner::findMissingGlyphs(codes_, settings_.font, missing_);
       if (settings_.missing == MissingGlyphMode::kError && !missing_.empty()) {
@@ -57,16 +75,9 @@ class BannerWriter {
         if (Outcome written = flush(); !written.ok()) return written;
       }
     }
-    return flush();
+    return Done{};
   }
 
-  Outcome finish() {
-    banner::Result<std::size_t> added = typesetter_.finish(text_);
-    if (!added.ok()) return std::move(added).error();
-    return flush(true);
-  }
-
- private:
   // Writes the finished rows. With --missing=error nothing goes out before the
   // end: a character the font lacks anywhere in the input must leave standard
   // output empty, so the rows of the whole input are held until then.
@@ -83,6 +94,9 @@ class BannerWriter {
   // read of ordinary text is one write, and memory does not grow with the
   // number of lines (a pipe holds 64 KiB, FIGlet's standard output buffer 4 KiB).
   static constexpr std::size_t kLayoutChunk = 256;
+  // How many bytes of whole lines are decoded at a time (a longer line is decoded whole; the
+  // caller cuts lines at kMaxPendingInputBytes).
+  static constexpr std::size_t kDecodeBytes = 4 * 1024;
   static constexpr std::size_t kWriteBytes = 32 * 1024;
 
   banner::Typesetter typesetter_;
