@@ -207,20 +207,32 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     edges[r] = visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
                                         : static_cast<std::int32_t>(row.size) - 1;
     ends[r] = visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd;
-    if (r < kMostKnownRows) {
-      const auto bit = static_cast<std::uint8_t>(1u << r);
-      if (!visible) result.blankRows |= bit;
-      if (visible && visibleEnd - row.leading == 1) result.loneRows |= bit;
-    }
   }
   for (std::size_t r = height; r < lanes; ++r) {
     edges[r] = kNoEdge;
     ends[r] = kNoVisibleEnd;
     firsts[r] = static_cast<std::int32_t>(join_rules::kEnd);
   }
+  if (knownPairs_) markKnownRows(result);
   index = static_cast<std::int32_t>(glyphs_.size());
   glyphs_.push_back(result);
   return &glyphs_.back();
+}
+
+template <typename Cell>
+void PreparedJoin<Cell>::markKnownRows(PreparedGlyph& glyph) const noexcept {
+  const PreparedRow* const rows = rows_.data() + glyph.firstRow;
+  const std::int32_t* const ends = lanes_.data() + glyph.firstLane + laneCount_;
+  glyph.blankRows = 0;
+  glyph.loneRows = 0;
+  for (std::size_t r = 0; r < std::min(height_, kMostKnownRows); ++r) {
+    const auto bit = static_cast<std::uint8_t>(1u << r);
+    if (ends[r] == kNoVisibleEnd) {
+      glyph.blankRows |= bit;
+    } else if (ends[r] - static_cast<std::int32_t>(rows[r].leading) == 1) {
+      glyph.loneRows |= bit;
+    }
+  }
 }
 
 template <typename Cell>
@@ -373,6 +385,7 @@ char32_t PreparedJoin<Cell>::pairOutOfLine(PairTest& pairs, char32_t lineChar, c
 template <typename Cell>
 void PreparedJoin<Cell>::makeKnownPairs() {
   knownPairs_ = std::make_unique<KnownPair[]>(kKnownPairs);
+  for (PreparedGlyph& glyph : glyphs_) markKnownRows(glyph);
 }
 
 template <typename Cell>

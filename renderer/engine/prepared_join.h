@@ -66,8 +66,9 @@ class PreparedJoin {
     std::uint32_t firstRow;   // into rows_
     std::uint32_t firstLane;  // into lanes_
     std::uint32_t width;      // of every row
-    // Of a glyph of at most kMostKnownRows rows, as bits: its rows with nothing
-    // visible, and those with one visible character (which a smush may replace).
+    // Of its first kMostKnownRows rows, as bits, once the table of known pairs is made (see
+    // markKnownRows): its rows with nothing visible, and those with one visible character
+    // (which a smush may replace).
     std::uint8_t blankRows;
     std::uint8_t loneRows;
   };
@@ -117,14 +118,17 @@ class PreparedJoin {
   }
   // Whether the table is there, made once kMeasuresBeforeKnown joins have been measured without
   // it: a short text would spend more on making the table than it saves.
+  // The join that makes it does not use it yet: the glyph placed before had no rows marked.
   bool knownPairsReady() {
     if (knownPairs_) return true;
-    if (--measuresBeforeKnown_ != 0) return false;
-    makeKnownPairs();
-    return true;
+    if (--measuresBeforeKnown_ == 0) makeKnownPairs();
+    return false;
   }
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
   [[gnu::noinline]] void makeKnownPairs();
+  // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
+  // that never makes the table does not pay for them.
+  void markKnownRows(PreparedGlyph& glyph) const noexcept;
 
   // The glyph prepared, or nullptr when it is for the general join.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
