@@ -3,8 +3,9 @@
 # the whole greeting in the same run: instructions under callgrind, the median
 # wall time over interleaved runs, and the peak resident set. The goals: at most
 # 1.1 times the greeting's wall time and 1.3 times its instructions; it fails
-# above 1.5 times the wall time. Then where the instructions of `figtext Hello`
-# go: callgrind's inclusive costs, function by function.
+# above 1.5 times the wall time. Then how much of the code a start runs lies
+# outside the section that gathers it (tools/start_order.sh), and where the
+# instructions of `figtext Hello` go: callgrind's inclusive costs, function by function.
 #   bench/figtext_process.sh <hello-world> <figtext> [runs]
 set -euo pipefail
 greeting=$(realpath "$1")
@@ -36,6 +37,30 @@ row "instructions" "$greeting_ir" "$figtext_ir" "1.3"
 row "median wall time (us)" "$greeting_us" "$figtext_us" "1.1"
 row "peak resident (KiB)" "$greeting_kib" "$figtext_kib" ""
 printf '%-22s %14s %14s\n' "executable (bytes)" "$(stat -c %s "$figtext")" "$(stat -c %s "$greeting")"
+
+# How much of the code `figtext "Hello World"` runs lies outside the section that gathers a
+# start's code (tools/start_order.sh): a few functions when the script is up to date.
+valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/order.out" "$figtext" \
+  "Hello World" >/dev/null 2>&1
+sed -n "s/^c\{0,1\}fn=([0-9]*) \(.*\)\$/\1/p" "$work/order.out" | sed "s/'[0-9]*\$//" |
+  LC_ALL=C sort -u >"$work/executed"
+nm -S --defined-only "$figtext" | awk 'NF == 4 && $3 ~ /^[tTwW]$/ { print $4, $1, $2 }' |
+  LC_ALL=C sort -k1,1 >"$work/symbols"
+readelf -SW "$figtext" | sed -n 's/.*\] \.text\.start *PROGBITS *\([0-9a-f]*\) [0-9a-f]* \([0-9a-f]*\).*/\1 \2/p' \
+  >"$work/start"
+read -r start_at start_size < "$work/start" || true
+all=0 outside=0 outside_bytes=0
+while read -r _ at size; do
+  all=$((all + 16#$size))
+  if [ -z "${start_at:-}" ] || ((16#$at < 16#$start_at || 16#$at >= 16#$start_at + 16#$start_size)); then
+    outside=$((outside + 1)) outside_bytes=$((outside_bytes + 16#$size))
+  fi
+done < <(LC_ALL=C join "$work/executed" "$work/symbols")
+if [ -z "${start_at:-}" ]; then
+  echo "start-up code: figtext has no .text.start (linked without its start order)"
+else
+  echo "start-up code: $outside_bytes of $all bytes run lie outside .text.start, in $outside functions"
+fi
 
 # The command that shows it: callgrind_annotate --inclusive=yes on a callgrind run
 # of `figtext Hello`; file names and paths left out, long names cut.
