@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures a whole `figtext "Hello World"` process (smushed, in standard) against
 # the whole greeting in the same run: instructions under callgrind, the median
-# wall time over interleaved runs, and the peak resident set. The goals: at most
-# 1.1 times the greeting's wall time and 1.3 times its instructions; it fails
-# above 1.5 times the wall time. Then how much of the code a start runs lies
+# wall time over interleaved runs (in ten rounds, the median round's ratio), and
+# the peak resident set. The goals: at most 1.1 times the greeting's wall time and
+# 1.3 times its instructions; it fails above 1.5 times the wall time. Then how much of the code a start runs lies
 # outside the section that gathers it (tools/start_order.sh), and where the
 # instructions of `figtext Hello` go: callgrind's inclusive costs, function by function.
 #   bench/figtext_process.sh <hello-world> <figtext> [runs]
@@ -23,8 +23,15 @@ instructions() {
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.log"
 }
 
-"$work/process_runner" "$runs" "$greeting" "$figtext" "Hello World" > "$work/times"
-{ read -r greeting_us greeting_kib; read -r figtext_us figtext_kib; } < "$work/times"
+# Rounds of interleaved runs; per round the ratio of the medians, so that a change of the
+# machine's load between rounds moves both sides alike. The figures: the median round's.
+rounds=10
+per_round=$(((runs + rounds - 1) / rounds))
+for ((round = 0; round < rounds; round++)); do
+  "$work/process_runner" "$per_round" "$greeting" "$figtext" "Hello World" | paste -sd' '
+done | awk '{ printf "%.2f %s %s %s %s\n", $3 / $1, $1, $3, $2, $4 }' | sort -n > "$work/rounds"
+read -r _ greeting_us figtext_us greeting_kib figtext_kib < <(sed -n "$((rounds / 2 + 1))p" "$work/rounds")
+ratio_range="$(head -n 1 "$work/rounds" | cut -d' ' -f1) to $(tail -n 1 "$work/rounds" | cut -d' ' -f1)"
 greeting_ir=$(instructions "$greeting")
 figtext_ir=$(instructions "$figtext" "Hello World")
 
@@ -35,6 +42,7 @@ row() {
 printf '%-22s %14s %14s %10s %10s\n' "" figtext greeting ratio goal
 row "instructions" "$greeting_ir" "$figtext_ir" "1.3"
 row "median wall time (us)" "$greeting_us" "$figtext_us" "1.1"
+echo "wall time ratio over $rounds rounds of $per_round runs: $ratio_range"
 row "peak resident (KiB)" "$greeting_kib" "$figtext_kib" ""
 printf '%-22s %14s %14s\n' "executable (bytes)" "$(stat -c %s "$figtext")" "$(stat -c %s "$greeting")"
 
