@@ -52,7 +52,7 @@ valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/order.out" "
   "Hello World" >/dev/null 2>&1
 sed -n "s/^c\{0,1\}fn=([0-9]*) \(.*\)\$/\1/p" "$work/order.out" | sed "s/'[0-9]*\$//" |
   LC_ALL=C sort -u >"$work/executed"
-nm -S --defined-only "$figtext" | awk 'NF == 4 && $3 ~ /^[tTwW]$/ { print $4, $1, $2 }' |
+nm -S --defined-only "$figtext" | awk 'NF == 4 && $3 ~ /^[tTwWi]$/ { print $4, $1, $2 }' |
   LC_ALL=C sort -k1,1 >"$work/symbols"
 readelf -SW "$figtext" | sed -n 's/.*\] \.text\.start *PROGBITS *\([0-9a-f]*\) [0-9a-f]* \([0-9a-f]*\).*/\1 \2/p' \
   >"$work/start"

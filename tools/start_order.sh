@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Writes the linker script that puts the code figtext runs at its start side by side.
+# Writes the linker script that gathers the code and constants figtext's start touches.
 #   tools/start_order.sh <figtext> <its link map> > app/figtext/start_order.ld
-# A start touches only a few hundred KiB of figtext's code, but spread over the whole text
-# segment; the kernel maps a file's pages 64 KiB at a time, and every page mapped costs a start
-# time. So the sections of the functions that a few typical runs execute (under callgrind) are
-# gathered into one output section ahead of `.text`. Run it on a `bench` build (which writes
-# the map beside figtext) after changes that rename or add functions on the start's path;
-# `bench/figtext_process.sh` tells how much of the start's code lies outside the section.
+# A start touches a few hundred KiB of figtext's code and constants, spread over the whole of
+# them; the kernel maps a file's pages up to 64 KiB at a time, and each page mapped costs a
+# start time. So the sections that a few typical runs touch (traced by valgrind's lackey) are
+# gathered into one output section of code ahead of `.text` and one of constants after
+# `.rodata`. Run it on a `bench` build configured with -DBANNER_START_ORDER=OFF (the map is
+# written beside figtext), after changes that rename or add functions on the start's path;
+# `bench/figtext_process.sh` tells how much of the start's code lies outside its section.
 set -euo pipefail
 export LC_ALL=C
 figtext=$(realpath "$1")
@@ -14,74 +15,83 @@ map=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The functions executed by the runs, by their symbol names.
+# The addresses the runs execute (lackey's "I" lines) and read ("L" and "M"). Lackey writes
+# them with at least 8 hex digits; the program's own are below 2^32, and so sort as text.
 run() {
-  valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/$1.out" "${@:2}" \
-    >/dev/null 2>&1 </dev/null
+  valgrind --tool=lackey --trace-mem=yes --log-file="$work/trace" "$@" >/dev/null 2>&1
+  awk '($1 == "I" || $1 == "L" || $1 == "M") && length($2) <= 11 {
+    sub(/,.*/, "", $2); print ($1 == "I" ? "I" : "L"), "0x" $2 }' "$work/trace" >>"$work/touched"
 }
-run args "$figtext" "Hello World"
+run "$figtext" "Hello World" </dev/null
 printf 'Hello World\n' >"$work/input"
-valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/stdin.out" "$figtext" \
-  <"$work/input" >/dev/null 2>&1
-run options "$figtext" -c -w 60 -f slant "Hello World"
-sed -n "s/^c\{0,1\}fn=([0-9]*) \(.*\)\$/\1/p" "$work"/*.out | sed "s/'[0-9]*\$//" |
-  sort -u >"$work/executed"
+run "$figtext" <"$work/input"
+run "$figtext" -c -w 60 -f slant "Hello World" </dev/null
+sort -u "$work/touched" >"$work/addresses"
 
-# Their addresses.
-nm --defined-only "$figtext" | awk '$2 ~ /^[tTwW]$/ { print $3, $1 }' | sort -k1,1 >"$work/symbols"
-join "$work/executed" "$work/symbols" | awk '{ print $2 }' | sort -u >"$work/addresses"
-
-# The map's input sections of code: address, size, section name and the file it came from. A
-# long section name stands alone on its line, with the rest on the next.
+# The map's input sections of code and of read-only data: address, size, section name and the
+# file it came from. A long section name stands alone on its line, with the rest on the next.
 awk '
   /^Linker script and memory map/ { in_map = 1; next }
   !in_map { next }
-  /^ \.text[^ ]*$/ { pending = $1; next }
+  /^ \.(text|rodata)[^ ]*$/ { pending = $1; next }
   pending != "" && /^ +0x/ { if ($2 != "0x0") print $1, $2, pending, $3; pending = ""; next }
   { pending = "" }
-  /^ \.text[^ ]* +0x/ { if ($3 != "0x0") print $2, $3, $1, $4 }
-' "$map" | awk '$1 != "0x0000000000000000"' >"$work/sections"
+  /^ \.(text|rodata)[^ ]* +0x/ { if ($3 != "0x0") print $2, $3, $1, $4 }
+' "$map" | awk '$1 != "0x0000000000000000"' | sort >"$work/sections"
 
-# Each executed address to the section that holds it, then to a pattern: a section of an
-# archive's member or of an object by the file, since such names are shared; one of the program's
-# own functions by its name, the number of a local function's copy left open.
+# Each section that holds an address touched, code or data as it is, to a pattern: a section of
+# an archive's member or of an object by the file, since such names are shared; one of the
+# program's own functions or tables by its name, the number of a local one's copy left open.
 awk '
   function value(hex,    v, k) {
     v = 0
     for (k = 3; k <= length(hex); k++) v = v * 16 + index("0123456789abcdef", substr(hex, k, 1)) - 1
     return v
   }
-  NR == FNR { at[++n] = value($1); next }
+  NR == FNR { kind = $1 == "I" ? "text" : "rodata"; at[kind, ++n[kind]] = value($2); next }
   { start = value($1); end = start + value($2); name = $3; file = $4
-    for (; i < n && at[i + 1] < start; i++) {}
-    if (i < n && at[i + 1] < end) {
-      while (i < n && at[i + 1] < end) i++
-      if (match(file, /[^\/(]+\([^)]+\)$/)) {
-        member = substr(file, RSTART, RLENGTH); sub(/\(/, ":", member); sub(/\)$/, "", member)
-        where = "*" member
-      } else if (file ~ /ltrans/) {
-        # Code of the program itself: a function has a section of its own, the rest is shared.
-        if (name ~ /^\.text(\.(startup|hot|unlikely|exit))?$/) next
-        where = "*"
-      } else {
-        sub(/.*\//, "", file); where = "*" file
-      }
-      sub(/\.lto_priv\.[0-9]+$/, ".lto_priv.*", name)
-      pattern = where "(" name ")"
-      if (!(pattern in seen)) { seen[pattern] = 1; print "    " pattern }
+    kind = name ~ /^\.text/ ? "text" : "rodata"
+    while (i[kind] < n[kind] && at[kind, i[kind] + 1] < start) i[kind]++
+    if (i[kind] >= n[kind] || at[kind, i[kind] + 1] >= end) next
+    if (match(file, /[^\/(]+\([^)]+\)$/)) {
+      member = substr(file, RSTART, RLENGTH); sub(/\(/, ":", member); sub(/\)$/, "", member)
+      where = "*" member
+    } else if (file ~ /\.ltrans\.o$/) {
+      # The program itself, from the link-time optimizer: a function or a table has a section of
+      # its own, named for it; the other sections (constants, strings) are taken from all its parts.
+      shared = name ~ /^\.text(\.(startup|hot|unlikely|exit))?$/ ||
+               name ~ /^\.rodata(\.(str[0-9]+\.[0-9]+|cst[0-9]+))?$/
+      where = shared ? "*.ltrans.o" : "*"
+    } else {
+      sub(/.*\//, "", file); where = "*" file
     }
+    sub(/\.lto_priv\.[0-9]+$/, ".lto_priv.*", name)
+    pattern = where "(" name ")"
+    if (!(pattern in seen)) { seen[pattern] = 1; print kind, end - start, "    " pattern }
   }
-' <(sed 's/^/0x/' "$work/addresses") <(sort "$work/sections") >"$work/patterns"
+' "$work/addresses" "$work/sections" >"$work/patterns"
 
+# Smaller sections first: a large one that a start touches only here and there (a table of the
+# C library's locale, say) then trails the ones it reads whole.
+patterns() { awk -v kind="$1" '$1 == kind' "$work/patterns" | sort -k2,2n -s | cut -d" " -f3-; }
 cat <<EOF
-/* Generated by tools/start_order.sh: the code figtext runs at its start, gathered ahead of the
-   rest of its text. Read as an addition to the linker's own script. */
+/* Generated by tools/start_order.sh: the code figtext runs at its start and the constants it
+   reads, each kind gathered in a section of its own. Read as an addition to the linker's own
+   script. */
 SECTIONS
 {
   .text.start :
   {
-$(cat "$work/patterns")
+$(patterns text)
   }
 }
 INSERT BEFORE .text;
+SECTIONS
+{
+  .rodata.start :
+  {
+$(patterns rodata)
+  }
+}
+INSERT AFTER .rodata;
 EOF
