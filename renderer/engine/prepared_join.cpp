@@ -109,7 +109,7 @@ PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool
 
 template <typename Cell>
 auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
-                                  LineUndo<Cell>& undo) noexcept -> Run {
+                                  LineUndo<Cell>& undo) const noexcept -> Run {
   return Run{line,
              pairs,
              undo,
@@ -121,13 +121,16 @@ auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
              pairs.memo(),
              pairs.memo() ? static_cast<std::uint32_t>(PairTest::kMemoChars) : 0u,
              pairs.narrowBelow(),
-             kNoPrevious};
+             kNoPrevious,
+             knownPairs_.get(),
+             measuresBeforeKnown_};
 }
 
 template <typename Cell>
 void PreparedJoin<Cell>::endRun(const Run& run) noexcept {
   run.line.longest = run.longest;
   run.line.previousWidth = run.previousWidth;
+  measuresBeforeKnown_ = run.untilKnown;
 }
 
 template <typename Cell>
@@ -383,9 +386,10 @@ char32_t PreparedJoin<Cell>::pairOutOfLine(PairTest& pairs, char32_t lineChar, c
 }
 
 template <typename Cell>
-void PreparedJoin<Cell>::makeKnownPairs() {
+auto PreparedJoin<Cell>::makeKnownPairs() -> KnownPair* {
   knownPairs_ = std::make_unique<KnownPair[]>(kKnownPairs);
   for (PreparedGlyph& glyph : glyphs_) markKnownRows(glyph);
+  return knownPairs_.get();
 }
 
 template <typename Cell>
@@ -402,10 +406,13 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
   unsigned previousBlankRows = 0;
   if constexpr (kLaneGroups != 0) {
     const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
-    // A key holds 16 bits of each index (see place).
-    if (run.previous != kNoPrevious && index < 0xFFFF && knownPairsReady()) {
+    if (run.knownPairs == nullptr) {
+      // Made now, used from the next join on: the glyph placed before had no rows marked.
+      if (--run.untilKnown == 0) run.knownPairs = makeKnownPairs();
+    } else if (run.previous != kNoPrevious && index < 0xFFFF) {
+      // A key holds 16 bits of each index (see place).
       key = pairKey(run.previous, index);
-      known = &knownPairSlot(run.previous, index);
+      known = &knownPairSlot(run.knownPairs, run.previous, index);
       if (known->key == key && gapsAbove<kRightToLeft, kLaneGroups>(
                                    edges, ends, run.width, known->closest, known->checked)) {
         smushed = known->smushed;
@@ -540,8 +547,10 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
   if constexpr (kLaneGroups != 0) {
     // The rows visible in this glyph now end with its own last characters, but
     // where a lone one was smushed; the pair keys hold 16 bits of each index.
-    const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
-    run.previous = (smushed & glyph.loneRows) == 0 && index < 0xFFFF ? index : kNoPrevious;
+    if (run.knownPairs != nullptr) {
+      const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
+      run.previous = (smushed & glyph.loneRows) == 0 && index < 0xFFFF ? index : kNoPrevious;
+    }
   }
 }
 

@@ -107,25 +107,24 @@ class PreparedJoin {
     std::size_t narrowBelow;  // PairTest::narrowBelow
     // The glyph this run placed last, into glyphs_, while its visible rows hold
     // its own last characters (a pair a KnownPair can answer); else kNoPrevious.
+    // Kept only once there is a table of known pairs.
     std::uint32_t previous;
+    KnownPair* knownPairs;     // the table, or nullptr before it is made
+    std::uint32_t untilKnown;  // joins to measure before it is made
   };
-  static Run startRun(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo) noexcept;
-  static void endRun(const Run& run) noexcept;
+  Run startRun(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo) const noexcept;
+  void endRun(const Run& run) noexcept;
 
   // The entry of the table of known pairs for glyph after previous.
-  KnownPair& knownPairSlot(std::uint32_t previous, std::uint32_t glyph) noexcept {
-    return knownPairs_[(previous * 37 + glyph) & (kKnownPairs - 1)];
+  static KnownPair& knownPairSlot(KnownPair* table, std::uint32_t previous,
+                                  std::uint32_t glyph) noexcept {
+    return table[(previous * 37 + glyph) & (kKnownPairs - 1)];
   }
-  // Whether the table is there, made once kMeasuresBeforeKnown joins have been measured without
-  // it: a short text would spend more on making the table than it saves.
-  // The join that makes it does not use it yet: the glyph placed before had no rows marked.
-  bool knownPairsReady() {
-    if (knownPairs_) return true;
-    if (--measuresBeforeKnown_ == 0) makeKnownPairs();
-    return false;
-  }
+  // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
+  // text would spend more on making the table than it saves. The count is kept in the run, so
+  // that before the table a join pays one decrement for it.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
-  [[gnu::noinline]] void makeKnownPairs();
+  [[gnu::noinline]] KnownPair* makeKnownPairs();
   // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
   // that never makes the table does not pay for them.
   void markKnownRows(PreparedGlyph& glyph) const noexcept;
@@ -194,7 +193,7 @@ class PreparedJoin {
   // A prepared glyph's smushed characters, per row, while it is joined: at least
   // kMostKnownRows, which a KnownPair holds as one word.
   std::vector<Cell> smushed_;
-  // The pairs measured, made once enough joins have been (see knownPairsReady).
+  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown).
   std::unique_ptr<KnownPair[]> knownPairs_;
   std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
   // index_ for a glyph the general join takes: rows of several lengths, or wider
