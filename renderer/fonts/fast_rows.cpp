@@ -151,63 +151,116 @@ BANNER_FAST_TARGET __attribute__((always_inline)) inline FigFont::RowSpan rowInW
   return {offset + start, contentEnd - start, leading, trailing};
 }
 
+// Sixteen bytes of constants, read from memory where they are used: made in registers, each
+// would take three instructions more.
+struct alignas(16) Bytes16 {
+  char bytes[16];
+};
+constexpr Bytes16 splat(char c) noexcept {
+  Bytes16 all{};
+  for (char& byte : all.bytes) byte = c;
+  return all;
+}
+// The 16-bit numbers `first` and `second` again and again.
+constexpr Bytes16 splatPair(std::uint16_t first, std::uint16_t second) noexcept {
+  Bytes16 all{};
+  for (std::size_t i = 0; i < 16; i += 4) {
+    all.bytes[i] = static_cast<char>(first & 0xFF);
+    all.bytes[i + 1] = static_cast<char>(first >> 8);
+    all.bytes[i + 2] = static_cast<char>(second & 0xFF);
+    all.bytes[i + 3] = static_cast<char>(second >> 8);
+  }
+  return all;
+}
+BANNER_FAST_TARGET __m128i bytes16(const Bytes16& constant) noexcept {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(constant.bytes));
+}
+
+struct TagConstants {
+  // The 16 bytes from `count` on: a shuffle that moves `count` bytes to the end, with zeros before
+  // them (an index with its high bit set gives 0).
+  alignas(16) char toEnd[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15};
+  Bytes16 zero = splat('0');
+  Bytes16 nine = splat(9);
+  Bytes16 lowerCase = splat(0x20);
+  Bytes16 letterA = splat('a');
+  Bytes16 five = splat(5);
+  Bytes16 letterValue = splat('a' - 10);
+  // The multipliers of a pair of digits, each in a byte, then of pairs of 2 and 4 digits.
+  Bytes16 hexadecimalPairs = splatPair(16 | 1 << 8, 16 | 1 << 8);
+  Bytes16 decimalPairs = splatPair(10 | 1 << 8, 10 | 1 << 8);
+  Bytes16 hundreds = splatPair(100, 1);
+  Bytes16 tenThousands = splatPair(10000, 1);
+};
+constexpr TagConstants kTagConstants{};
+
+// The constants, through a pointer the compiler cannot see through, so that it reads them from
+// memory and does not build each again in a register.
+inline const TagConstants& tagConstants() noexcept {
+  const TagConstants* constants = &kTagConstants;
+  __asm__("" : "+r"(constants));
+  return *constants;
+}
+
 // The value of the digits `values` starts with, `count` of them (1 to 15), each in a byte, the
 // first the most significant.
 BANNER_FAST_TARGET __attribute__((always_inline)) inline std::uint64_t digitsValue(
-    __m128i values, unsigned count, bool hexadecimal) noexcept {
-  // Moved to the end, with zeros before them: a shuffle index with its high bit set gives 0.
-  const __m128i ascending = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i aligned = _mm_shuffle_epi8(
-      values, _mm_add_epi8(ascending, _mm_set1_epi8(static_cast<char>(count - 16))));
+    const TagConstants& k, __m128i values, unsigned count, bool hexadecimal) noexcept {
+  const __m128i aligned =
+      _mm_shuffle_epi8(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.toEnd + count)));
   if (hexadecimal) {
     // Two digits a byte, then the eight bytes in order, the first the most significant.
-    const __m128i bytes = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x0110));
+    const __m128i bytes = _mm_maddubs_epi16(aligned, bytes16(k.hexadecimalPairs));
     return __builtin_bswap64(
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(bytes, bytes))));
   }
   // Two digits, four, then eight at a time.
-  const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010A));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
-  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const __m128i pairs = _mm_maddubs_epi16(aligned, bytes16(k.decimalPairs));
+  const __m128i fours = _mm_madd_epi16(pairs, bytes16(k.hundreds));
+  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), bytes16(k.tenThousands));
   const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
   return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
 }
 
-// The bytes of `v` that are below `limit` after `base` is taken from each, as a comparison's
-// result.
-BANNER_FAST_TARGET __m128i bytesBelow(__m128i v, char base, char limit) noexcept {
-  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(base));
-  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(limit - 1))), offset);
+// The bytes of `offsets` that are at most `most`, unsigned, as a comparison's result.
+BANNER_FAST_TARGET __m128i atMost(__m128i offsets, const Bytes16& most) noexcept {
+  return _mm_cmpeq_epi8(_mm_min_epu8(offsets, bytes16(most)), offsets);
 }
 
-BANNER_FAST_TARGET __attribute__((always_inline)) inline std::optional<std::int64_t> usualTagCode(
+// usualTagCodeFast, with -1 for nullopt: no usual tag is negative, and a plain number stays in a
+// register.
+BANNER_FAST_TARGET __attribute__((always_inline)) inline std::int64_t usualTagCode(
     const char* line) noexcept {
   const auto first = static_cast<unsigned char>(line[0]);
   const bool decimal = first - unsigned{'1'} < 9;
-  if (!decimal && (first != '0' || (line[1] | 0x20) != 'x')) return std::nullopt;
+  if (!decimal && (first != '0' || (line[1] | 0x20) != 'x')) return -1;
+  const TagConstants& k = tagConstants();
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(decimal ? line : line + 2));
-  const __m128i decimals = bytesBelow(bytes, '0', 10);
+  const __m128i values = _mm_sub_epi8(bytes, bytes16(k.zero));
+  const __m128i decimals = atMost(values, k.nine);
   __m128i digits = decimals;
-  if (!decimal)
-    digits = _mm_or_si128(digits, bytesBelow(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 6));
+  __m128i letters = values;
+  if (!decimal) {
+    // "a" to "f" in either case, which are 10 to 15.
+    const __m128i lower = _mm_or_si128(bytes, bytes16(k.lowerCase));
+    digits = _mm_or_si128(digits, atMost(_mm_sub_epi8(lower, bytes16(k.letterA)), k.five));
+    letters = _mm_sub_epi8(lower, bytes16(k.letterValue));
+  }
   const auto count =
       static_cast<unsigned>(_tzcnt_u32(~static_cast<std::uint32_t>(_mm_movemask_epi8(digits))));
-  if (count - 1 >= 15) return std::nullopt;  // none, or more than 15
-  __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  if (!decimal) {
-    // "a" to "f" in either case are 10 to 15.
-    const __m128i letters =
-        _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a' - 10));
-    values = _mm_blendv_epi8(letters, values, decimals);
-  }
-  return static_cast<std::int64_t>(digitsValue(values, count, !decimal));
+  if (count - 1 >= 15) return -1;  // none, or more than 15
+  return static_cast<std::int64_t>(digitsValue(
+      k, decimal ? values : _mm_blendv_epi8(letters, values, decimals), count, !decimal));
 }
 
 }  // namespace
 
 BANNER_FAST_TARGET std::optional<std::int64_t> usualTagCodeFast(const char* line) noexcept {
-  return usualTagCode(line);
+  const std::int64_t code = usualTagCode(line);
+  if (code < 0) return std::nullopt;
+  return code;
 }
 
 BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text,
@@ -224,9 +277,9 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
   const GlyphReader::Room room = glyphs.room();
   const std::size_t height = glyphs.height();
   FigFont::RowSpan* out = room.rows;
-  // Where the next tag line comes (all the required glyphs' rows first, then one glyph's), or the
-  // room ends.
-  FigFont::RowSpan* stop = std::min(room.rows + room.requiredRows, room.rowsEnd);
+  // Where the next tag line comes: all the required glyphs' rows first, then one glyph's. (Every
+  // row is a line of the text, and the room has one for every line.)
+  FigFont::RowSpan* stop = room.rows + room.requiredRows;
   Glyph* tagged = room.tagged;
   // All the state stays in this function, so that it stays in registers.
   Window w{cells - 1, 0, 0, 0, 0};                           // none yet
@@ -242,15 +295,15 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
         if (p >= end) break;
         if (out == stop) {
           // A tag line, which is long: its end is searched for, and a window made after it.
-          if (p > lastWindow || out == room.rowsEnd || tagged == room.taggedEnd) break;
+          if (p > lastWindow || tagged == room.taggedEnd) break;
           const std::uint64_t tagFeeds =
               bits(_mm256_cmpeq_epi8(load(p), _mm256_set1_epi8('\n')),
                    _mm256_cmpeq_epi8(load(p + 32), _mm256_set1_epi8('\n')));
           if (tagFeeds == 0) break;
-          const std::optional<std::int64_t> code = usualTagCode(p);
-          if (!code) break;
-          *tagged++ = Glyph{*code, static_cast<std::uint32_t>(out - room.rows), 0};
-          stop = std::min(out + height, room.rowsEnd);
+          const std::int64_t code = usualTagCode(p);
+          if (code < 0) break;
+          (tagged++)->code = code;
+          stop = out + height;
           w.base = p + _tzcnt_u64(tagFeeds);
           start = 1;
           continue;
@@ -277,11 +330,11 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
       if (out != stop) break;
       // A tag line in the window.
       const char* const p = w.base + start;
-      if (out == room.rowsEnd || tagged == room.taggedEnd || p > lastUsualTag) break;
-      const std::optional<std::int64_t> code = usualTagCode(p);
-      if (!code) break;
-      *tagged++ = Glyph{*code, static_cast<std::uint32_t>(out - room.rows), 0};
-      stop = std::min(out + height, room.rowsEnd);
+      if (tagged == room.taggedEnd || p > lastUsualTag) break;
+      const std::int64_t code = usualTagCode(p);
+      if (code < 0) break;
+      (tagged++)->code = code;
+      stop = out + height;
       feeds = _blsr_u64(feeds);
       start = lineEnd + 1;
     }
@@ -302,11 +355,11 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
       *out++ = plainRowSpan(line, static_cast<std::size_t>(p - cells));
     } else {
       // The room for tagged glyphs is that for every tag the text can have.
-      if (out == room.rowsEnd || tagged == room.taggedEnd) break;
+      if (tagged == room.taggedEnd) break;
       const std::optional<std::int64_t> code = tagCode(line);
       if (!code) break;
-      *tagged++ = Glyph{*code, static_cast<std::uint32_t>(out - room.rows), 0};
-      stop = std::min(out + height, room.rowsEnd);
+      (tagged++)->code = *code;
+      stop = out + height;
     }
     // The next line, in a window of its own.
     w.base = lineEnd;

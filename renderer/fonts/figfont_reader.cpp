@@ -234,6 +234,8 @@ AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan sc
 // 256 and more, or negative ones) are sorted only when they came out of order.
 void indexGlyphs(Storage& font) {
   const std::vector<Glyph>& read = font.glyphs;
+  const Glyph* const glyphs = read.data();
+  const std::size_t count = read.size();
   std::array<std::int32_t, 256> lastRead;
   lastRead.fill(-1);
   // Whether the codes outside 0 to 255 came strictly increasing, and all positive.
@@ -241,8 +243,8 @@ void indexGlyphs(Storage& font) {
   std::int64_t lastOther = 255;
   std::size_t otherCount = 0;
   std::size_t afterLastLatin1 = 0;  // the index after the last glyph of 0 to 255
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    const std::int64_t code = read[i].code;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t code = glyphs[i].code;
     // One unsigned comparison for 0 to 255.
     if (static_cast<std::uint64_t>(code) < 256) {
       lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
@@ -268,28 +270,31 @@ void indexGlyphs(Storage& font) {
     }
     others.resize(kept);
   }
-  std::vector<Glyph> ordered;
-  ordered.reserve(read.size());
   const auto firstUnsigned =
       std::ranges::find_if(others, [](const Glyph& g) { return g.code >= 0; });
-  ordered.insert(ordered.end(), others.begin(), firstUnsigned);
+  const auto negative = static_cast<std::size_t>(firstUnsigned - others.begin());
+  // At most every glyph read, each once: written through a pointer, which keeps the loop short.
+  std::vector<Glyph> ordered(count);
+  Glyph* out = std::copy(others.begin(), firstUnsigned, ordered.data());
   font.latin1Index.assign(256, -1);
+  std::int32_t* const index = font.latin1Index.data();
   for (std::size_t code = 0; code < 256; ++code) {
-    if (lastRead[code] < 0) continue;
-    font.latin1Index[code] = static_cast<std::int32_t>(ordered.size());
-    ordered.push_back(read[static_cast<std::size_t>(lastRead[code])]);
+    const std::int32_t at = lastRead[code];
+    if (at < 0) continue;
+    index[code] = static_cast<std::int32_t>(out - ordered.data());
+    *out++ = glyphs[static_cast<std::size_t>(at)];
   }
-  if (othersInOrder && otherCount == read.size() - afterLastLatin1) {
+  if (othersInOrder && otherCount == count - afterLastLatin1) {
     // The usual font: the tags above 255 come last, in order, and are copied at once.
-    ordered.insert(ordered.end(), read.begin() + static_cast<std::ptrdiff_t>(afterLastLatin1),
-                   read.end());
+    for (std::size_t i = afterLastLatin1; i < count; ++i) *out++ = glyphs[i];
   } else if (othersInOrder) {
     for (const Glyph& glyph : read) {
-      if (glyph.code >= 256) ordered.push_back(glyph);
+      if (glyph.code >= 256) *out++ = glyph;
     }
   } else {
-    ordered.insert(ordered.end(), firstUnsigned, others.end());
+    out = std::copy(others.begin() + static_cast<std::ptrdiff_t>(negative), others.end(), out);
   }
+  ordered.resize(static_cast<std::size_t>(out - ordered.data()));
   font.glyphs = std::move(ordered);
 }
 

@@ -174,7 +174,7 @@ class GlyphReader {
     FigFont::RowSpan* rows;  // the required glyphs' rows first, then each tagged glyph's
     FigFont::RowSpan* rowsEnd;
     std::size_t requiredRows;  // rows before the first tag line
-    Glyph* tagged;             // a glyph for each tag line that starts one: its code and first row
+    Glyph* tagged;             // a glyph for each tag line that starts one: its code
     Glyph* taggedEnd;
   };
   Room room() {
@@ -185,9 +185,8 @@ class GlyphReader {
     const std::size_t tags =
         lines > requiredRows ? (lines - requiredRows - 1) / (height_ + 1) + 1 : 0;
     font_.glyphs.resize(kRequiredCodes.size() + tags);
-    for (std::size_t i = 0; i < kRequiredCodes.size(); ++i) {
-      font_.glyphs[i] = Glyph{kRequiredCodes[i], static_cast<std::uint32_t>(i * height_), 0};
-    }
+    for (std::size_t i = 0; i < kRequiredCodes.size(); ++i)
+      font_.glyphs[i].code = kRequiredCodes[i];
     Glyph* const tagged = font_.glyphs.data() + kRequiredCodes.size();
     return {rows_, rows_ + lines, requiredRows, tagged, tagged + tags};
   }
@@ -197,7 +196,12 @@ class GlyphReader {
     // A tagged glyph cut short by the end of the text has fewer rows.
     const std::size_t glyphs = std::min(rowCount / height_, kRequiredCodes.size() + tags);
     font_.glyphs.resize(glyphs);
-    for (Glyph& glyph : font_.glyphs) glyph.width = rows_[glyph.firstRow].length;
+    // Every glyph has its rows right after the glyph before.
+    Glyph* const glyph = font_.glyphs.data();
+    for (std::size_t i = 0; i < glyphs; ++i) {
+      glyph[i].firstRow = static_cast<std::uint32_t>(i * height_);
+      glyph[i].width = rows_[i * height_].length;
+    }
     keptRows_ = glyphs * height_;
   }
 
