@@ -188,6 +188,31 @@ TEST(FigFontReader, GlyphsAreOrderedByCodeHoweverTagsCome) {
   }
 }
 
+// Negative tags come first, ordered apart from the others: after them, falling, read twice, and
+// with tags above 255 in order or not.
+TEST(FigFontReader, NegativeTagsAreOrderedFirstHoweverTheyCome) {
+  const std::vector<std::vector<std::pair<std::string, testing::Rows>>> orders = {
+      {{"300", {"b"}}, {"-4", {"x"}}, {"-6", {"n"}}, {"-4", {"m"}}},
+      {{"-4", {"m"}}, {"160", {"a"}}, {"300", {"b"}}, {"-6", {"n"}}},
+      {{"-6", {"n"}}, {"301", {"c"}}, {"-4", {"m"}}, {"300", {"b"}}}};
+  const auto negative = [](std::int32_t code) {
+    return static_cast<char32_t>(static_cast<std::uint32_t>(code));
+  };
+  for (const auto& tags : orders) {
+    SCOPED_TRACE(tags.front().first + " first");
+    const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {}, tags);
+    const std::vector<std::int64_t> codes = font.codes();
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], -6);
+    EXPECT_EQ(codes[1], -4);
+    EXPECT_EQ(rowsOf(font, negative(-6)), (std::vector<std::u32string>{U"n"}));
+    EXPECT_EQ(rowsOf(font, negative(-4)), (std::vector<std::u32string>{U"m"}));
+    EXPECT_EQ(rowsOf(font, 300), (std::vector<std::u32string>{U"b"}));
+    EXPECT_EQ(font.find(U' '), &font.glyphs()[2]);
+  }
+}
+
 TEST(FigFontReader, TheSevenCharactersAfterTildeAreRequired) {
   const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {{196, {"Ae"}}, {223, {"ss"}}});
   EXPECT_EQ(rowsOf(font, 196), (std::vector<std::u32string>{U"Ae"}));

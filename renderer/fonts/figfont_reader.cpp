@@ -229,19 +229,33 @@ AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan sc
   return {true, std::nullopt};
 }
 
+// Sorts `glyphs` by code, keeping the last one read of each code.
+void sortKeepingLast(std::vector<Glyph>& glyphs) {
+  const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
+  std::stable_sort(glyphs.begin(), glyphs.end(), byCode);
+  // The last of each run of one code is the one read last.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i + 1 < glyphs.size() && glyphs[i + 1].code == glyphs[i].code) continue;
+    glyphs[kept++] = glyphs[i];
+  }
+  glyphs.resize(kept);
+}
+
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
-// the codes below 256. Those are placed through the index; the others (tags of
-// 256 and more, or negative ones) are sorted only when they came out of order.
+// the codes below 256. Those are placed through the index; the others (negative tags, and those
+// of 256 and more) are sorted only when they came out of order.
 void indexGlyphs(Storage& font) {
   const std::vector<Glyph>& read = font.glyphs;
   const Glyph* const glyphs = read.data();
   const std::size_t count = read.size();
   std::array<std::int32_t, 256> lastRead;
   lastRead.fill(-1);
-  // Whether the codes outside 0 to 255 came strictly increasing, and all positive.
-  bool othersInOrder = true;
-  std::int64_t lastOther = 255;
-  std::size_t otherCount = 0;
+  // Whether the codes above 255 came strictly increasing.
+  bool aboveInOrder = true;
+  std::int64_t lastAbove = 255;
+  std::size_t aboveCount = 0;
+  std::size_t negativeCount = 0;
   std::size_t afterLastLatin1 = 0;  // the index after the last glyph of 0 to 255
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t code = glyphs[i].code;
@@ -251,31 +265,26 @@ void indexGlyphs(Storage& font) {
       afterLastLatin1 = i + 1;
       continue;
     }
-    othersInOrder &= code > lastOther;  // no branch of its own
-    lastOther = code;
-    ++otherCount;
-  }
-  std::vector<Glyph> others;
-  if (!othersInOrder) {
-    for (const Glyph& glyph : read) {
-      if (glyph.code < 0 || glyph.code >= 256) others.push_back(glyph);
+    if (code < 0) {
+      ++negativeCount;
+      continue;
     }
-    const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
-    std::stable_sort(others.begin(), others.end(), byCode);
-    // The last of each run of one code is the one read last.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < others.size(); ++i) {
-      if (i + 1 < others.size() && others[i + 1].code == others[i].code) continue;
-      others[kept++] = others[i];
-    }
-    others.resize(kept);
+    aboveInOrder &= code > lastAbove;  // no branch of its own
+    lastAbove = code;
+    ++aboveCount;
   }
-  const auto firstUnsigned =
-      std::ranges::find_if(others, [](const Glyph& g) { return g.code >= 0; });
-  const auto negative = static_cast<std::size_t>(firstUnsigned - others.begin());
-  // At most every glyph read, each once: written through a pointer, which keeps the loop short.
+  // At most every glyph read, each once: written through a pointer, which keeps the loops short.
   std::vector<Glyph> ordered(count);
-  Glyph* out = std::copy(others.begin(), firstUnsigned, ordered.data());
+  Glyph* out = ordered.data();
+  if (negativeCount != 0) {
+    std::vector<Glyph> negative;
+    negative.reserve(negativeCount);
+    for (const Glyph& glyph : read) {
+      if (glyph.code < 0) negative.push_back(glyph);
+    }
+    sortKeepingLast(negative);
+    out = std::copy(negative.begin(), negative.end(), out);
+  }
   font.latin1Index.assign(256, -1);
   std::int32_t* const index = font.latin1Index.data();
   for (std::size_t code = 0; code < 256; ++code) {
@@ -284,15 +293,21 @@ void indexGlyphs(Storage& font) {
     index[code] = static_cast<std::int32_t>(out - ordered.data());
     *out++ = glyphs[static_cast<std::size_t>(at)];
   }
-  if (othersInOrder && otherCount == count - afterLastLatin1) {
+  if (!aboveInOrder) {
+    std::vector<Glyph> above;
+    above.reserve(aboveCount);
+    for (const Glyph& glyph : read) {
+      if (glyph.code >= 256) above.push_back(glyph);
+    }
+    sortKeepingLast(above);
+    out = std::copy(above.begin(), above.end(), out);
+  } else if (aboveCount == count - afterLastLatin1) {
     // The usual font: the tags above 255 come last, in order, and are copied at once.
     for (std::size_t i = afterLastLatin1; i < count; ++i) *out++ = glyphs[i];
-  } else if (othersInOrder) {
+  } else {
     for (const Glyph& glyph : read) {
       if (glyph.code >= 256) *out++ = glyph;
     }
-  } else {
-    out = std::copy(others.begin() + static_cast<std::ptrdiff_t>(negative), others.end(), out);
   }
   ordered.resize(static_cast<std::size_t>(out - ordered.data()));
   font.glyphs = std::move(ordered);
