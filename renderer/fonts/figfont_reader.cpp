@@ -373,6 +373,9 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   FigFont font;
   font.name = std::string(name);
   font.header = std::move(header).value();
+  // Room for the comments of any usual font at once; a header's count alone, which may be any
+  // number, makes no more.
+  font.comments.reserve(static_cast<std::size_t>(std::clamp(font.header.commentLines, 0, 64)));
   for (int i = 0; i < font.header.commentLines; ++i) {
     const std::optional<std::string_view> line = lines.next();
     if (!line) {
