@@ -95,12 +95,13 @@ TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
 }
 
 // The fast copy's count of line feeds bounds the rows the reader makes room for, so it must be
-// exact: across its 64-byte steps, the 127 steps after which its counts are summed, and the tail,
-// and with bytes that make the text not plain.
+// exact: across its 128-byte steps, the 63 steps after which its counts are summed, and the tail
+// of 32 bytes and then single ones, and with bytes that make the text not plain.
 TEST_F(FastRows, CopyCountsEveryLineFeed) {
   for (const std::size_t size :
-       {std::size_t{0}, std::size_t{31}, std::size_t{64}, std::size_t{95}, std::size_t{127 * 64},
-        std::size_t{127 * 64 + 1}, std::size_t{3 * 127 * 64 + 77}}) {
+       {std::size_t{0}, std::size_t{31}, std::size_t{64}, std::size_t{95}, std::size_t{127},
+        std::size_t{128}, std::size_t{63 * 128}, std::size_t{63 * 128 + 1},
+        std::size_t{63 * 128 + 127}, std::size_t{127 * 64 + 1}, std::size_t{3 * 63 * 128 + 77}}) {
     for (const std::size_t every : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
       std::string text(size, 'x');
       for (std::size_t i = 0; i < size; i += every) text[i] = '\n';

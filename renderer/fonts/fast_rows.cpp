@@ -48,20 +48,26 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
   const __m256i zero = _mm256_setzero_si256();
   __m256i feedTotals = zero;  // line feeds, in four 64-bit sums
   std::size_t i = 0;
-  // 64 bytes a step. Line feeds are counted per byte lane (a comparison that holds is -1, so
-  // subtracting it counts), at most 2 a step, so that the counts are summed every 127 steps
+  // 128 bytes a step. Line feeds are counted per byte lane (a comparison that holds is -1, so
+  // subtracting it counts), at most 4 a step, so that the counts are summed every 63 steps
   // before they could wrap.
-  while (i + 64 <= size) {
-    const std::size_t steps = std::min<std::size_t>((size - i) / 64, 127);
+  while (size - i >= 128) {
+    const std::size_t stop = i + std::min<std::size_t>((size - i) / 128, 63) * 128;
     __m256i counts = zero;
-    for (std::size_t step = 0; step < steps; ++step, i += 64) {
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
-      least = _mm256_min_epi8(least, _mm256_min_epi8(low, high));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(low, feed));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(high, feed));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+    for (; i < stop; i += 128) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+      least = _mm256_min_epi8(least, _mm256_min_epi8(_mm256_min_epi8(a, b), _mm256_min_epi8(c, d)));
+      counts = _mm256_sub_epi8(
+          counts,
+          _mm256_add_epi8(_mm256_add_epi8(_mm256_cmpeq_epi8(a, feed), _mm256_cmpeq_epi8(b, feed)),
+                          _mm256_add_epi8(_mm256_cmpeq_epi8(c, feed), _mm256_cmpeq_epi8(d, feed))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), b);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 64), c);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 96), d);
     }
     feedTotals = _mm256_add_epi64(feedTotals, _mm256_sad_epu8(counts, zero));
   }
