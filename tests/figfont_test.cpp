@@ -186,6 +186,18 @@ TEST(FigFontReader, GlyphsAreOrderedByCodeHoweverTagsCome) {
     EXPECT_EQ(rowsOf(font, 300), (std::vector<std::u32string>{U"b"}));
     EXPECT_EQ(rowsOf(font, 301), (std::vector<std::u32string>{U"c"}));
   }
+  // More than a few out of order, falling, one of them read twice.
+  std::vector<std::pair<std::string, testing::Rows>> falling = {{"330", {"x"}}};
+  for (int code = 339; code >= 320; --code) {
+    falling.emplace_back(std::to_string(code),
+                         testing::Rows{std::string(1, static_cast<char>('a' + code % 20))});
+  }
+  const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {}, falling);
+  const std::vector<std::int64_t> codes = font.codes();
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  EXPECT_EQ(codes.size(), 102u + 20u);
+  EXPECT_EQ(rowsOf(font, 330), (std::vector<std::u32string>{U"k"}));
+  EXPECT_EQ(rowsOf(font, 339), (std::vector<std::u32string>{U"t"}));
 }
 
 // Negative tags come first, ordered apart from the others: after them, falling, read twice, and

@@ -232,7 +232,17 @@ AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan sc
 // Sorts `glyphs` by code, keeping the last one read of each code.
 void sortKeepingLast(std::vector<Glyph>& glyphs) {
   const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
-  std::stable_sort(glyphs.begin(), glyphs.end(), byCode);
+  if (glyphs.size() <= 16) {
+    // A few negative tags, as some fonts end with: sorted in place, with no buffer to allocate.
+    for (std::size_t i = 1; i < glyphs.size(); ++i) {
+      const Glyph glyph = glyphs[i];
+      std::size_t at = i;
+      for (; at > 0 && byCode(glyph, glyphs[at - 1]); --at) glyphs[at] = glyphs[at - 1];
+      glyphs[at] = glyph;
+    }
+  } else {
+    std::stable_sort(glyphs.begin(), glyphs.end(), byCode);
+  }
   // The last of each run of one code is the one read last.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
