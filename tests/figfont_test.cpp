@@ -206,7 +206,9 @@ TEST(FigFontReader, NegativeTagsAreOrderedFirstHoweverTheyCome) {
   const std::vector<std::vector<std::pair<std::string, testing::Rows>>> orders = {
       {{"300", {"b"}}, {"-4", {"x"}}, {"-6", {"n"}}, {"-4", {"m"}}},
       {{"-4", {"m"}}, {"160", {"a"}}, {"300", {"b"}}, {"-6", {"n"}}},
-      {{"-6", {"n"}}, {"301", {"c"}}, {"-4", {"m"}}, {"300", {"b"}}}};
+      {{"-6", {"n"}}, {"301", {"c"}}, {"-4", {"m"}}, {"300", {"b"}}},
+      // As many after the last Latin-1 tag as there are above 255, one of them negative.
+      {{"300", {"b"}}, {"-4", {"m"}}, {"160", {"a"}}, {"301", {"c"}}, {"-6", {"n"}}}};
   const auto negative = [](std::int32_t code) {
     return static_cast<char32_t>(static_cast<std::uint32_t>(code));
   };

@@ -266,17 +266,18 @@ void indexGlyphs(Storage& font) {
   std::int64_t lastAbove = 255;
   std::size_t aboveCount = 0;
   std::size_t negativeCount = 0;
-  std::size_t afterLastLatin1 = 0;  // the index after the last glyph of 0 to 255
+  std::size_t afterLastBelow = 0;  // the index after the last glyph below 256
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t code = glyphs[i].code;
     // One unsigned comparison for 0 to 255.
     if (static_cast<std::uint64_t>(code) < 256) {
       lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
-      afterLastLatin1 = i + 1;
+      afterLastBelow = i + 1;
       continue;
     }
     if (code < 0) {
       ++negativeCount;
+      afterLastBelow = i + 1;
       continue;
     }
     aboveInOrder &= code > lastAbove;  // no branch of its own
@@ -311,9 +312,9 @@ void indexGlyphs(Storage& font) {
     }
     sortKeepingLast(above);
     out = std::copy(above.begin(), above.end(), out);
-  } else if (aboveCount == count - afterLastLatin1) {
+  } else if (aboveCount == count - afterLastBelow) {
     // The usual font: the tags above 255 come last, in order, and are copied at once.
-    for (std::size_t i = afterLastLatin1; i < count; ++i) *out++ = glyphs[i];
+    for (std::size_t i = afterLastBelow; i < count; ++i) *out++ = glyphs[i];
   } else {
     for (const Glyph& glyph : read) {
       if (glyph.code >= 256) *out++ = glyph;
