@@ -95,12 +95,13 @@ TEST_F(FastRows, EveryTOIletFontReadsAsLineByLine) {
 }
 
 // The fast copy's count of line feeds bounds the rows the reader makes room for, so it must be
-// exact: across its 64-byte steps, the 127 steps after which its counts are summed, and the tail,
-// and with bytes that make the text not plain.
+// exact: across its 128-byte steps, the 63 steps after which its counts are summed, and the tail
+// of 32 bytes and then single ones, and with bytes that make the text not plain.
 TEST_F(FastRows, CopyCountsEveryLineFeed) {
   for (const std::size_t size :
-       {std::size_t{0}, std::size_t{31}, std::size_t{64}, std::size_t{95}, std::size_t{127 * 64},
-        std::size_t{127 * 64 + 1}, std::size_t{3 * 127 * 64 + 77}}) {
+       {std::size_t{0}, std::size_t{31}, std::size_t{64}, std::size_t{95}, std::size_t{127},
+        std::size_t{128}, std::size_t{63 * 128}, std::size_t{63 * 128 + 1},
+        std::size_t{63 * 128 + 127}, std::size_t{127 * 64 + 1}, std::size_t{3 * 63 * 128 + 77}}) {
     for (const std::size_t every : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
       std::string text(size, 'x');
       for (std::size_t i = 0; i < size; i += every) text[i] = '\n';
@@ -199,6 +200,57 @@ TEST_F(FastRows, TagsLongLinesAndRefusalsReadAsLineByLine) {
                       "flf2a$ 1 1 9 0 0\r" + std::string(200, 'q') + "@\rrow@\r");
 }
 
+// Tag lines the fast way reads in a window, finds by a search after one, or leaves to the
+// line-by-line way: short and long ones (around the 18 bytes a tag is read from and the 64 of a
+// window), of every shape, with the text ending at, in or right after a tag line, and with as many
+// tags as the text has room for.
+TEST_F(FastRows, TagLinesOfEveryShapeAndPlaceReadAsLineByLine) {
+  const std::vector<std::string> tags = {"0x1",
+                                         "9",
+                                         "160  NO-BREAK SPACE",
+                                         "0X7fFf",
+                                         "0x0102  LATIN CAPITAL LETTER A WITH BREVE, A LONG NAME",
+                                         "123456789012345",
+                                         "1234567890123456",
+                                         "0x123456789abcdef",
+                                         "0x123456789abcdef0",
+                                         "017",
+                                         "0",
+                                         "0x",
+                                         " 42",
+                                         "-3",
+                                         "300 " + std::string(12, 'n'),
+                                         "301 " + std::string(13, 'n'),
+                                         "302 " + std::string(58, 'n'),
+                                         "303 " + std::string(59, 'n'),
+                                         "304 " + std::string(60, 'n'),
+                                         "305 " + std::string(61, 'n'),
+                                         "306 trailing blank "};
+  for (const int height : {1, 2}) {
+    for (std::size_t shift = 0; shift < tags.size(); ++shift) {
+      std::vector<std::pair<std::string, testing::Rows>> tagged;
+      for (std::size_t i = 0; i < tags.size(); ++i) {
+        testing::Rows rows;
+        for (int r = 0; r < height; ++r) rows.push_back(std::string((shift + i) % 9, 'r'));
+        tagged.emplace_back(tags[(shift + i) % tags.size()], rows);
+      }
+      tagged.emplace_back("-1", testing::Rows(static_cast<std::size_t>(height), "z"));
+      const std::string text =
+          testing::engineFont("flf2a$ " + std::to_string(height) + " 1 9 0 0", height, {}, tagged);
+      expectBothWaysAlike("tags " + std::to_string(height) + " " + std::to_string(shift), text);
+      for (std::size_t cut = text.size() - 1; cut > text.size() - 120; cut -= 7) {
+        expectBothWaysAlike("cut", std::string_view(text).substr(0, cut));
+      }
+    }
+  }
+  // A tag line after every row, to the end of the text.
+  std::string everyLine = testing::engineFont("flf2a$ 1 1 9 0 0", 1, {});
+  for (int i = 0; i < 200; ++i) everyLine += std::to_string(256 + i) + "\nx@\n";
+  expectBothWaysAlike("a tag a row", everyLine);
+  expectBothWaysAlike("ending at a tag", everyLine + "999");
+  expectBothWaysAlike("ending after a tag", everyLine + "999\n");
+}
+
 // The short way through code tags gives what the general integer reader gives,
 // on the shapes it takes and at its edges: 18 and 19 decimal digits, 15 and 16
 // hexadecimal ones, a leading 0, signs, "0x" without a digit, and what may follow.
@@ -227,6 +279,43 @@ TEST(CodeTags, ShortNumbersReadAsTheGeneralReaderReadsThem) {
   // The usual tags take the short way.
   EXPECT_TRUE(detail::readShortNumber("160  NO-BREAK SPACE", text::IntegerBase::kC));
   EXPECT_TRUE(detail::readShortNumber("0x0102  LATIN CAPITAL LETTER A", text::IntegerBase::kC));
+}
+
+// The fast way's reading of a usual tag line gives what tagCode gives, whatever follows the line
+// (digits, which must not be read as the tag's), and it reads the usual shapes.
+TEST_F(FastRows, UsualTagsReadAsTagCodeReadsThem) {
+  std::vector<std::string> numbers = {"0",        "7",   "017", "08",  "0x",  "0X1f", "0xg", "0xG",
+                                      "0x0102",   "-5",  "+5",  "x",   "",    "160",  "1e5", " 160",
+                                      "0XaBcDeF", "0x@", "0x`", "0x/", "0x:", "9/",   "9:"};
+  for (std::size_t digits = 1; digits <= 17; ++digits) {
+    numbers.push_back(std::string(digits, '9'));
+    numbers.push_back("1" + std::string(digits - 1, '0'));
+    numbers.push_back("0x" + std::string(digits, 'f'));
+    numbers.push_back("0X7" + std::string(digits - 1, 'F'));
+    numbers.push_back("0x" + std::string(digits, '9'));
+  }
+  for (const std::string& number : numbers) {
+    for (const std::string_view after : {"", " NO-BREAK SPACE", "a", "\t"}) {
+      const std::string line = number + std::string(after);
+      SCOPED_TRACE(line);
+      // The line feed, then digits and hexadecimal letters: 18 bytes to read at least.
+      const std::string text = line + "\n" + std::string(18, '7') + "ab";
+      const std::optional<std::int64_t> fast = detail::usualTagCodeFast(text.data());
+      if (fast) {
+        EXPECT_EQ(fast, detail::tagCode(line));
+      }
+    }
+  }
+  for (const std::string_view usual : {"160  NO-BREAK SPACE", "0x0102  LATIN CAPITAL LETTER A",
+                                       "999999999999999", "0XFFFFFFFFFFFFFFF", "1\n", "0xa\n"}) {
+    const std::string text = std::string(usual) + std::string(18, '\n');
+    EXPECT_TRUE(detail::usualTagCodeFast(text.data())) << usual;
+  }
+  for (const std::string_view other :
+       {"1234567890123456", "0x1234567890abcdef", " 1", "-1", "017", "0", "0x\n", "x1"}) {
+    const std::string text = std::string(other) + std::string(18, '\n');
+    EXPECT_FALSE(detail::usualTagCodeFast(text.data())) << other;
+  }
 }
 
 }  // namespace

@@ -186,6 +186,45 @@ TEST(FigFontReader, GlyphsAreOrderedByCodeHoweverTagsCome) {
     EXPECT_EQ(rowsOf(font, 300), (std::vector<std::u32string>{U"b"}));
     EXPECT_EQ(rowsOf(font, 301), (std::vector<std::u32string>{U"c"}));
   }
+  // More than a few out of order, falling, one of them read twice.
+  std::vector<std::pair<std::string, testing::Rows>> falling = {{"330", {"x"}}};
+  for (int code = 339; code >= 320; --code) {
+    falling.emplace_back(std::to_string(code),
+                         testing::Rows{std::string(1, static_cast<char>('a' + code % 20))});
+  }
+  const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {}, falling);
+  const std::vector<std::int64_t> codes = font.codes();
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  EXPECT_EQ(codes.size(), 102u + 20u);
+  EXPECT_EQ(rowsOf(font, 330), (std::vector<std::u32string>{U"k"}));
+  EXPECT_EQ(rowsOf(font, 339), (std::vector<std::u32string>{U"t"}));
+}
+
+// Negative tags come first, ordered apart from the others: after them, falling, read twice, and
+// with tags above 255 in order or not.
+TEST(FigFontReader, NegativeTagsAreOrderedFirstHoweverTheyCome) {
+  const std::vector<std::vector<std::pair<std::string, testing::Rows>>> orders = {
+      {{"300", {"b"}}, {"-4", {"x"}}, {"-6", {"n"}}, {"-4", {"m"}}},
+      {{"-4", {"m"}}, {"160", {"a"}}, {"300", {"b"}}, {"-6", {"n"}}},
+      {{"-6", {"n"}}, {"301", {"c"}}, {"-4", {"m"}}, {"300", {"b"}}},
+      // As many after the last Latin-1 tag as there are above 255, one of them negative.
+      {{"300", {"b"}}, {"-4", {"m"}}, {"160", {"a"}}, {"301", {"c"}}, {"-6", {"n"}}}};
+  const auto negative = [](std::int32_t code) {
+    return static_cast<char32_t>(static_cast<std::uint32_t>(code));
+  };
+  for (const auto& tags : orders) {
+    SCOPED_TRACE(tags.front().first + " first");
+    const FigFont font = readEngineFont("flf2a$ 1 1 9 0 0", 1, {}, tags);
+    const std::vector<std::int64_t> codes = font.codes();
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], -6);
+    EXPECT_EQ(codes[1], -4);
+    EXPECT_EQ(rowsOf(font, negative(-6)), (std::vector<std::u32string>{U"n"}));
+    EXPECT_EQ(rowsOf(font, negative(-4)), (std::vector<std::u32string>{U"m"}));
+    EXPECT_EQ(rowsOf(font, 300), (std::vector<std::u32string>{U"b"}));
+    EXPECT_EQ(font.find(U' '), &font.glyphs()[2]);
+  }
 }
 
 TEST(FigFontReader, TheSevenCharactersAfterTildeAreRequired) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -47,20 +48,26 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
   const __m256i zero = _mm256_setzero_si256();
   __m256i feedTotals = zero;  // line feeds, in four 64-bit sums
   std::size_t i = 0;
-  // 64 bytes a step. Line feeds are counted per byte lane (a comparison that holds is -1, so
-  // subtracting it counts), at most 2 a step, so that the counts are summed every 127 steps
+  // 128 bytes a step. Line feeds are counted per byte lane (a comparison that holds is -1, so
+  // subtracting it counts), at most 4 a step, so that the counts are summed every 63 steps
   // before they could wrap.
-  while (i + 64 <= size) {
-    const std::size_t steps = std::min<std::size_t>((size - i) / 64, 127);
+  while (size - i >= 128) {
+    const std::size_t stop = i + std::min<std::size_t>((size - i) / 128, 63) * 128;
     __m256i counts = zero;
-    for (std::size_t step = 0; step < steps; ++step, i += 64) {
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
-      least = _mm256_min_epi8(least, _mm256_min_epi8(low, high));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(low, feed));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(high, feed));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), low);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), high);
+    for (; i < stop; i += 128) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+      least = _mm256_min_epi8(least, _mm256_min_epi8(_mm256_min_epi8(a, b), _mm256_min_epi8(c, d)));
+      counts = _mm256_sub_epi8(
+          counts,
+          _mm256_add_epi8(_mm256_add_epi8(_mm256_cmpeq_epi8(a, feed), _mm256_cmpeq_epi8(b, feed)),
+                          _mm256_add_epi8(_mm256_cmpeq_epi8(c, feed), _mm256_cmpeq_epi8(d, feed))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), b);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 64), c);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 96), d);
     }
     feedTotals = _mm256_add_epi64(feedTotals, _mm256_sad_epu8(counts, zero));
   }
@@ -136,66 +143,131 @@ BANNER_FAST_TARGET unsigned highestBit(std::uint64_t x) noexcept {
   return 63 ^ static_cast<unsigned>(__builtin_clzll(x));  // bsr alone
 }
 
-// A row measured as the line-by-line reading measures it, and where the next
-// line starts; or a line longer than kMaxFigFontLineBytes, which the caller reports.
-struct SlowRow {
-  FigFont::RowSpan span;
-  const char* next;
-  bool tooLong;
+// The row from `start` to the line feed at `lineEnd` of `w`, where the line feed before the row is
+// too, and the byte before `lineEnd` is no white space or control: its endmark.
+BANNER_FAST_TARGET __attribute__((always_inline)) inline FigFont::RowSpan rowInWindow(
+    const Window& w, std::uint32_t offset, unsigned start, unsigned lineEnd) noexcept {
+  // The endmark is the last run of one byte before the line feed. A run
+  // starts at the row's start, for the byte before is a line feed.
+  const unsigned contentEnd = highestBit(_bzhi_u64(w.runStarts, lineEnd));
+  // The endmark is visible, so the first visible byte is at most there; and
+  // the line feed before the row is, so a row of blanks has them all trailing.
+  const auto leading = static_cast<std::uint32_t>(_tzcnt_u64(w.visible >> start));
+  const unsigned trailing = contentEnd - 1 - highestBit(_bzhi_u64(w.visible, contentEnd));
+  return {offset + start, contentEnd - start, leading, trailing};
+}
+
+// Sixteen bytes of constants, read from memory where they are used: made in registers, each
+// would take three instructions more.
+struct alignas(16) Bytes16 {
+  char bytes[16];
 };
-__attribute__((noinline)) SlowRow measureSlowly(const char* data, const char* row, std::size_t size,
-                                                const char* cells) {
-  const auto at = static_cast<std::size_t>(row - data);
-  const std::size_t lineEnd = lineEndFrom(data, at, size);
-  if (lineEnd - at > kMaxFigFontLineBytes) return {{}, row, true};
-  return {plainRowSpan(std::string_view(row, lineEnd - at), static_cast<std::size_t>(row - cells)),
-          data + lineEnd + 1, false};
+constexpr Bytes16 splat(char c) noexcept {
+  Bytes16 all{};
+  for (char& byte : all.bytes) byte = c;
+  return all;
 }
-
-// The line feeds of `w` from `p` on, where `p` is after its base: none when `p`
-// is past it.
-BANNER_FAST_TARGET std::uint64_t feedsFrom(const Window& w, const char* p) noexcept {
-  const auto start = static_cast<std::size_t>(p - w.base);
-  return start < 64 ? w.feeds >> start << start : 0;
-}
-
-// Measures the rows from `p` into `out`, up to `stop`, while each ends at one of
-// `feeds` (those of `w` from `p` on) and its last byte is no white space or
-// control: its endmark. Moves `feeds`, `p` and `out` past what it measured.
-BANNER_FAST_TARGET inline void measureInWindow(const Window& w, std::uint64_t& feeds,
-                                               const char*& p, FigFont::RowSpan*& out,
-                                               FigFont::RowSpan* const stop,
-                                               const char* const cells) noexcept {
-  // The rows taken are decided first, so that the loop below tests nothing else: those that end
-  // before the first line feed after no endmark (an empty line, or white space or a control
-  // last), and no more than there is room for.
-  std::uint64_t taken = feeds & (_blsi_u64(feeds & ~w.endmarked) - 1);
-  const auto room = static_cast<std::size_t>(stop - out);
-  if (room < 64 && static_cast<std::size_t>(_mm_popcnt_u64(taken)) > room) {
-    taken = _pdep_u64(_bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(room)), taken);
+// The 16-bit numbers `first` and `second` again and again.
+constexpr Bytes16 splatPair(std::uint16_t first, std::uint16_t second) noexcept {
+  Bytes16 all{};
+  for (std::size_t i = 0; i < 16; i += 4) {
+    all.bytes[i] = static_cast<char>(first & 0xFF);
+    all.bytes[i + 1] = static_cast<char>(first >> 8);
+    all.bytes[i + 2] = static_cast<char>(second & 0xFF);
+    all.bytes[i + 3] = static_cast<char>(second >> 8);
   }
-  if (taken == 0) return;
-  feeds &= ~taken;
-  const char* const base = w.base;
-  const auto baseOffset = static_cast<std::uint32_t>(base - cells);
-  auto start = static_cast<unsigned>(p - base);
-  do {
-    const auto lineEnd = static_cast<unsigned>(_tzcnt_u64(taken));
-    // The endmark is the last run of one byte before the line feed. A run
-    // starts at the row's start, for the byte before is a line feed.
-    const unsigned contentEnd = highestBit(_bzhi_u64(w.runStarts, lineEnd));
-    // The endmark is visible, so the first visible byte is at most there; and
-    // the line feed before the row is, so a row of blanks has them all trailing.
-    const auto leading = static_cast<std::uint32_t>(_tzcnt_u64(w.visible >> start));
-    const unsigned trailing = contentEnd - 1 - highestBit(_bzhi_u64(w.visible, contentEnd));
-    *out++ = {baseOffset + start, contentEnd - start, leading, trailing};
-    taken = _blsr_u64(taken);
-    start = lineEnd + 1;
-  } while (taken != 0);
-  p = base + start;
+  return all;
+}
+BANNER_FAST_TARGET __m128i bytes16(const Bytes16& constant) noexcept {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(constant.bytes));
+}
+
+struct TagConstants {
+  // The 16 bytes from `count` on: a shuffle that moves `count` bytes to the end, with zeros before
+  // them (an index with its high bit set gives 0).
+  alignas(16) char toEnd[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15};
+  Bytes16 zero = splat('0');
+  Bytes16 nine = splat(9);
+  Bytes16 lowerCase = splat(0x20);
+  Bytes16 letterA = splat('a');
+  Bytes16 five = splat(5);
+  Bytes16 letterValue = splat('a' - 10);
+  // The multipliers of a pair of digits, each in a byte, then of pairs of 2 and 4 digits.
+  Bytes16 hexadecimalPairs = splatPair(16 | 1 << 8, 16 | 1 << 8);
+  Bytes16 decimalPairs = splatPair(10 | 1 << 8, 10 | 1 << 8);
+  Bytes16 hundreds = splatPair(100, 1);
+  Bytes16 tenThousands = splatPair(10000, 1);
+};
+constexpr TagConstants kTagConstants{};
+
+// The constants, through a pointer the compiler cannot see through, so that it reads them from
+// memory and does not build each again in a register.
+inline const TagConstants& tagConstants() noexcept {
+  const TagConstants* constants = &kTagConstants;
+  __asm__("" : "+r"(constants));
+  return *constants;
+}
+
+// The value of the digits `values` starts with, `count` of them (1 to 15), each in a byte, the
+// first the most significant.
+BANNER_FAST_TARGET __attribute__((always_inline)) inline std::uint64_t digitsValue(
+    const TagConstants& k, __m128i values, unsigned count, bool hexadecimal) noexcept {
+  const __m128i aligned =
+      _mm_shuffle_epi8(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.toEnd + count)));
+  if (hexadecimal) {
+    // Two digits a byte, then the eight bytes in order, the first the most significant.
+    const __m128i bytes = _mm_maddubs_epi16(aligned, bytes16(k.hexadecimalPairs));
+    return __builtin_bswap64(
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(bytes, bytes))));
+  }
+  // Two digits, four, then eight at a time.
+  const __m128i pairs = _mm_maddubs_epi16(aligned, bytes16(k.decimalPairs));
+  const __m128i fours = _mm_madd_epi16(pairs, bytes16(k.hundreds));
+  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), bytes16(k.tenThousands));
+  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+}
+
+// The bytes of `offsets` that are at most `most`, unsigned, as a comparison's result.
+BANNER_FAST_TARGET __m128i atMost(__m128i offsets, const Bytes16& most) noexcept {
+  return _mm_cmpeq_epi8(_mm_min_epu8(offsets, bytes16(most)), offsets);
+}
+
+// usualTagCodeFast, with -1 for nullopt: no usual tag is negative, and a plain number stays in a
+// register.
+BANNER_FAST_TARGET __attribute__((always_inline)) inline std::int64_t usualTagCode(
+    const char* line) noexcept {
+  const auto first = static_cast<unsigned char>(line[0]);
+  const bool decimal = first - unsigned{'1'} < 9;
+  if (!decimal && (first != '0' || (line[1] | 0x20) != 'x')) return -1;
+  const TagConstants& k = tagConstants();
+  const __m128i bytes =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(decimal ? line : line + 2));
+  const __m128i values = _mm_sub_epi8(bytes, bytes16(k.zero));
+  const __m128i decimals = atMost(values, k.nine);
+  __m128i digits = decimals;
+  __m128i letters = values;
+  if (!decimal) {
+    // "a" to "f" in either case, which are 10 to 15.
+    const __m128i lower = _mm_or_si128(bytes, bytes16(k.lowerCase));
+    digits = _mm_or_si128(digits, atMost(_mm_sub_epi8(lower, bytes16(k.letterA)), k.five));
+    letters = _mm_sub_epi8(lower, bytes16(k.letterValue));
+  }
+  const auto count =
+      static_cast<unsigned>(_tzcnt_u32(~static_cast<std::uint32_t>(_mm_movemask_epi8(digits))));
+  if (count - 1 >= 15) return -1;  // none, or more than 15
+  return static_cast<std::int64_t>(digitsValue(
+      k, decimal ? values : _mm_blendv_epi8(letters, values, decimals), count, !decimal));
 }
 
 }  // namespace
+
+BANNER_FAST_TARGET std::optional<std::int64_t> usualTagCodeFast(const char* line) noexcept {
+  const std::int64_t code = usualTagCode(line);
+  if (code < 0) return std::nullopt;
+  return code;
+}
 
 BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text,
                                                  std::size_t at, std::size_t lineNumber) {
@@ -206,57 +278,102 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
   // A window is based at the line feed before a line and has the byte before it
   // and 64 from it.
   const char* const lastWindow = size >= 64 ? end - 64 : data;
-  const char* p = cells;
+  // A tag line read in a window has 18 bytes after its start.
+  const char* const lastUsualTag = size >= 18 ? end - 18 : data;
+  const GlyphReader::Room room = glyphs.room();
+  const std::size_t height = glyphs.height();
+  FigFont::RowSpan* out = room.rows;
+  // Where the next tag line comes: all the required glyphs' rows first, then one glyph's. (Every
+  // row is a line of the text, and the room has one for every line.)
+  FigFont::RowSpan* stop = room.rows + room.requiredRows;
+  Glyph* tagged = room.tagged;
   // All the state stays in this function, so that it stays in registers.
-  Window w{cells - 1, 0, 0, 0, 0};  // none yet
-  std::uint64_t feeds = 0;          // those of `w` from `p` on
-  std::size_t lines = 0;            // lines read
+  Window w{cells - 1, 0, 0, 0, 0};                           // none yet
+  auto offset = static_cast<std::uint32_t>(w.base - cells);  // of w.base in the cells
+  std::uint64_t feeds = 0;  // those of `w` after the line at hand starts
+  std::size_t start = 1;    // where it starts, from w.base
   for (;;) {
-    if (glyphs.wantsTag()) {
-      if (p >= end) break;
-      ++lines;
-      const char* lineEnd = nullptr;
-      if (feeds != 0) {
-        lineEnd = w.base + _tzcnt_u64(feeds);
-        feeds = _blsr_u64(feeds);
-      } else {
-        lineEnd = data + lineEndFrom(data, static_cast<std::size_t>(p - data), size);
-        if (static_cast<std::size_t>(lineEnd - p) > kMaxFigFontLineBytes) {
-          return lineNumber + lines;
+    // The rows and tags the windows take. No call on the way, and the window is made anew after
+    // any other line, so that the state stays in registers.
+    for (;;) {
+      if (feeds == 0) {
+        const char* const p = w.base + start;
+        if (p >= end) break;
+        if (out == stop) {
+          // A tag line, which is long: its end is searched for, and a window made after it.
+          if (p > lastWindow || tagged == room.taggedEnd) break;
+          const std::uint64_t tagFeeds =
+              bits(_mm256_cmpeq_epi8(load(p), _mm256_set1_epi8('\n')),
+                   _mm256_cmpeq_epi8(load(p + 32), _mm256_set1_epi8('\n')));
+          if (tagFeeds == 0) break;
+          const std::int64_t code = usualTagCode(p);
+          if (code < 0) break;
+          (tagged++)->code = code;
+          stop = out + height;
+          w.base = p + _tzcnt_u64(tagFeeds);
+          start = 1;
+          continue;
         }
-        feeds = feedsFrom(w, lineEnd + 1);
-      }
-      const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-      p = lineEnd + 1;
-      if (!glyphs.takeTag(line)) break;
-    }
-    // The rows up to the next tag line: all the required glyphs' at first, then one glyph's.
-    FigFont::RowSpan* const first = glyphs.nextRow();
-    FigFont::RowSpan* const stop = first + glyphs.rowsWanted();
-    FigFont::RowSpan* out = first;
-    while (out != stop && p < end) {
-      // The window from the line feed before `p`, when the one at hand has no line feed left.
-      if (feeds == 0 && p - 1 <= lastWindow) {
+        // The window from the line feed before the line, when the one at hand has no line feed
+        // left.
+        if (p - 1 > lastWindow) break;
         w = windowAt(p - 1);
+        offset = static_cast<std::uint32_t>(w.base - cells);
         feeds = w.feeds & ~std::uint64_t{1};
+        start = 1;
+        if (feeds == 0) break;
       }
-      if (feeds != 0) {
-        measureInWindow(w, feeds, p, out, stop, cells);
-        if (out == stop || feeds == 0) continue;
-      }
-      // A row the window does not take, measured as the line-by-line reading does.
-      const SlowRow slow = measureSlowly(data, p, size, cells);
-      if (slow.tooLong) return lineNumber + lines + static_cast<std::size_t>(out - first) + 1;
-      *out++ = slow.span;
-      p = slow.next;
-      feeds = feedsFrom(w, p);
+      // The window's rows up to a tag line or one that ends in no endmark.
+      unsigned lineEnd = 0;
+      do {
+        lineEnd = static_cast<unsigned>(_tzcnt_u64(feeds));
+        if (out == stop || (w.endmarked >> lineEnd & 1) == 0) break;
+        *out++ = rowInWindow(w, offset, static_cast<unsigned>(start), lineEnd);
+        feeds = _blsr_u64(feeds);
+        start = lineEnd + 1;
+      } while (feeds != 0);
+      if (feeds == 0) continue;
+      if (out != stop) break;
+      // A tag line in the window.
+      const char* const p = w.base + start;
+      if (tagged == room.taggedEnd || p > lastUsualTag) break;
+      const std::int64_t code = usualTagCode(p);
+      if (code < 0) break;
+      (tagged++)->code = code;
+      stop = out + height;
+      feeds = _blsr_u64(feeds);
+      start = lineEnd + 1;
     }
-    const auto count = static_cast<std::size_t>(out - first);
-    glyphs.tookRows(count);
-    lines += count;
-    // Cut short (finish() drops the glyph), or the text or the room is used up.
-    if (out != stop || p >= end) break;
+    // A tag line, or a row the window does not take, measured as the line-by-line reading does.
+    const char* const p = w.base + start;
+    if (p >= end) break;
+    const char* lineEnd = nullptr;
+    if (feeds != 0) {
+      lineEnd = w.base + _tzcnt_u64(feeds);
+    } else {
+      lineEnd = data + lineEndFrom(data, static_cast<std::size_t>(p - data), size);
+      if (static_cast<std::size_t>(lineEnd - p) > kMaxFigFontLineBytes) {
+        return lineNumber + static_cast<std::size_t>(out - room.rows + tagged - room.tagged) + 1;
+      }
+    }
+    const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    if (out != stop) {
+      *out++ = plainRowSpan(line, static_cast<std::size_t>(p - cells));
+    } else {
+      // The room for tagged glyphs is that for every tag the text can have.
+      if (tagged == room.taggedEnd) break;
+      const std::optional<std::int64_t> code = tagCode(line);
+      if (!code) break;
+      (tagged++)->code = *code;
+      stop = out + height;
+    }
+    // The next line, in a window of its own.
+    w.base = lineEnd;
+    start = 1;
+    feeds = 0;
   }
+  glyphs.tookRows(static_cast<std::size_t>(out - room.rows),
+                  static_cast<std::size_t>(tagged - room.tagged));
   return 0;
 }
 
@@ -266,6 +383,7 @@ bool hasFastRows() noexcept { return false; }
 
 // Never called where hasFastRows() is false; defined so that the library links.
 PlainCopy copyPlainTextFast(std::string_view, char8_t*) noexcept { return {}; }
+std::optional<std::int64_t> usualTagCodeFast(const char*) noexcept { return std::nullopt; }
 std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t) {
   return 0;
 }

@@ -229,67 +229,98 @@ AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan sc
   return {true, std::nullopt};
 }
 
+// Sorts `glyphs` by code, keeping the last one read of each code.
+void sortKeepingLast(std::vector<Glyph>& glyphs) {
+  const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
+  if (glyphs.size() <= 16) {
+    // A few negative tags, as some fonts end with: sorted in place, with no buffer to allocate.
+    for (std::size_t i = 1; i < glyphs.size(); ++i) {
+      const Glyph glyph = glyphs[i];
+      std::size_t at = i;
+      for (; at > 0 && byCode(glyph, glyphs[at - 1]); --at) glyphs[at] = glyphs[at - 1];
+      glyphs[at] = glyph;
+    }
+  } else {
+    std::stable_sort(glyphs.begin(), glyphs.end(), byCode);
+  }
+  // The last of each run of one code is the one read last.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i + 1 < glyphs.size() && glyphs[i + 1].code == glyphs[i].code) continue;
+    glyphs[kept++] = glyphs[i];
+  }
+  glyphs.resize(kept);
+}
+
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
-// the codes below 256. Those are placed through the index; the others (tags of
-// 256 and more, or negative ones) are sorted only when they came out of order.
+// the codes below 256. Those are placed through the index; the others (negative tags, and those
+// of 256 and more) are sorted only when they came out of order.
 void indexGlyphs(Storage& font) {
   const std::vector<Glyph>& read = font.glyphs;
+  const Glyph* const glyphs = read.data();
+  const std::size_t count = read.size();
   std::array<std::int32_t, 256> lastRead;
   lastRead.fill(-1);
-  // Whether the codes outside 0 to 255 came strictly increasing, and all positive.
-  bool othersInOrder = true;
-  std::int64_t lastOther = 255;
-  std::size_t otherCount = 0;
-  std::size_t afterLastLatin1 = 0;  // the index after the last glyph of 0 to 255
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    const std::int64_t code = read[i].code;
+  // Whether the codes above 255 came strictly increasing.
+  bool aboveInOrder = true;
+  std::int64_t lastAbove = 255;
+  std::size_t aboveCount = 0;
+  std::size_t negativeCount = 0;
+  std::size_t afterLastBelow = 0;  // the index after the last glyph below 256
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t code = glyphs[i].code;
     // One unsigned comparison for 0 to 255.
     if (static_cast<std::uint64_t>(code) < 256) {
       lastRead[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
-      afterLastLatin1 = i + 1;
+      afterLastBelow = i + 1;
       continue;
     }
-    othersInOrder &= code > lastOther;  // no branch of its own
-    lastOther = code;
-    ++otherCount;
+    if (code < 0) {
+      ++negativeCount;
+      afterLastBelow = i + 1;
+      continue;
+    }
+    aboveInOrder &= code > lastAbove;  // no branch of its own
+    lastAbove = code;
+    ++aboveCount;
   }
-  std::vector<Glyph> others;
-  if (!othersInOrder) {
+  // At most every glyph read, each once: written through a pointer, which keeps the loops short.
+  std::vector<Glyph> ordered(count);
+  Glyph* out = ordered.data();
+  if (negativeCount != 0) {
+    std::vector<Glyph> negative;
+    negative.reserve(negativeCount);
     for (const Glyph& glyph : read) {
-      if (glyph.code < 0 || glyph.code >= 256) others.push_back(glyph);
+      if (glyph.code < 0) negative.push_back(glyph);
     }
-    const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
-    std::stable_sort(others.begin(), others.end(), byCode);
-    // The last of each run of one code is the one read last.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < others.size(); ++i) {
-      if (i + 1 < others.size() && others[i + 1].code == others[i].code) continue;
-      others[kept++] = others[i];
-    }
-    others.resize(kept);
+    sortKeepingLast(negative);
+    out = std::copy(negative.begin(), negative.end(), out);
   }
-  std::vector<Glyph> ordered;
-  ordered.reserve(read.size());
-  const auto firstUnsigned =
-      std::ranges::find_if(others, [](const Glyph& g) { return g.code >= 0; });
-  ordered.insert(ordered.end(), others.begin(), firstUnsigned);
   font.latin1Index.assign(256, -1);
+  std::int32_t* const index = font.latin1Index.data();
   for (std::size_t code = 0; code < 256; ++code) {
-    if (lastRead[code] < 0) continue;
-    font.latin1Index[code] = static_cast<std::int32_t>(ordered.size());
-    ordered.push_back(read[static_cast<std::size_t>(lastRead[code])]);
+    const std::int32_t at = lastRead[code];
+    if (at < 0) continue;
+    index[code] = static_cast<std::int32_t>(out - ordered.data());
+    *out++ = glyphs[static_cast<std::size_t>(at)];
   }
-  if (othersInOrder && otherCount == read.size() - afterLastLatin1) {
-    // The usual font: the tags above 255 come last, in order, and are copied at once.
-    ordered.insert(ordered.end(), read.begin() + static_cast<std::ptrdiff_t>(afterLastLatin1),
-                   read.end());
-  } else if (othersInOrder) {
+  if (!aboveInOrder) {
+    std::vector<Glyph> above;
+    above.reserve(aboveCount);
     for (const Glyph& glyph : read) {
-      if (glyph.code >= 256) ordered.push_back(glyph);
+      if (glyph.code >= 256) above.push_back(glyph);
     }
+    sortKeepingLast(above);
+    out = std::copy(above.begin(), above.end(), out);
+  } else if (aboveCount == count - afterLastBelow) {
+    // The usual font: the tags above 255 come last, in order, and are copied at once.
+    for (std::size_t i = afterLastBelow; i < count; ++i) *out++ = glyphs[i];
   } else {
-    ordered.insert(ordered.end(), firstUnsigned, others.end());
+    for (const Glyph& glyph : read) {
+      if (glyph.code >= 256) *out++ = glyph;
+    }
   }
+  ordered.resize(static_cast<std::size_t>(out - ordered.data()));
   font.glyphs = std::move(ordered);
 }
 
@@ -353,6 +384,9 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
   FigFont font;
   font.name = std::string(name);
   font.header = std::move(header).value();
+  // Room for the comments of any usual font at once; a header's count alone, which may be any
+  // number, makes no more.
+  font.comments.reserve(static_cast<std::size_t>(std::clamp(font.header.commentLines, 0, 64)));
   for (int i = 0; i < font.header.commentLines; ++i) {
     const std::optional<std::string_view> line = lines.next();
     if (!line) {

@@ -91,6 +91,13 @@ inline std::optional<std::int64_t> readNumber(std::string_view& s,
   return number.value;
 }
 
+// The code a tag line gives the glyph after it; nullopt when it ends the glyphs: no number, or -1.
+inline std::optional<std::int64_t> tagCode(std::string_view line) noexcept {
+  const std::optional<std::int64_t> code = readNumber(line, text::IntegerBase::kC);
+  if (!code || *code == kReservedCode) return std::nullopt;
+  return code;
+}
+
 // The span of a row whose characters are cells[start, start + length), with its
 // blank ends counted; `at(i)` reads character i of the row.
 template <typename At>
@@ -148,8 +155,8 @@ class GlyphReader {
 
   // A code tag line: whether a glyph follows it.
   bool takeTag(std::string_view line) {
-    const std::optional<std::int64_t> code = readNumber(line, text::IntegerBase::kC);
-    if (!code || *code == kReservedCode) return false;
+    const std::optional<std::int64_t> code = tagCode(line);
+    if (!code) return false;
     code_ = *code;
     tagAt_ = rowCount_ + height_;
     return true;
@@ -161,17 +168,41 @@ class GlyphReader {
     if (rowCount_ - keptRows_ == height_) keepGlyph();
   }
 
-  // For a caller that writes rows itself: rowsWanted() rows from nextRow(), the
-  // glyphs' rows up to the next code tag line, then tookRows() with how many it wrote.
-  FigFont::RowSpan* nextRow() noexcept { return rows_ + rowCount_; }
-  // (No more than the room left: the required glyphs' rows may be more than a short
-  // text has lines.)
-  std::size_t rowsWanted() const noexcept {
-    return std::min(tagAt_, font_.rowSpans.size()) - rowCount_;
+  // For a caller that writes the rows and reads the code tags itself (readPlainRowsFast): where it
+  // writes them, then tookRows() with how many it wrote.
+  struct Room {
+    FigFont::RowSpan* rows;  // the required glyphs' rows first, then each tagged glyph's
+    FigFont::RowSpan* rowsEnd;
+    std::size_t requiredRows;  // rows before the first tag line
+    Glyph* tagged;             // a glyph for each tag line that starts one: its code
+    Glyph* taggedEnd;
+  };
+  Room room() {
+    // Tag t comes after the required glyphs' rows and t - 1 glyphs of a tag line and the rows each:
+    // so many lines at least of those the text has.
+    const std::size_t requiredRows = kRequiredCodes.size() * height_;
+    const std::size_t lines = font_.rowSpans.size();
+    const std::size_t tags =
+        lines > requiredRows ? (lines - requiredRows - 1) / (height_ + 1) + 1 : 0;
+    font_.glyphs.resize(kRequiredCodes.size() + tags);
+    for (std::size_t i = 0; i < kRequiredCodes.size(); ++i)
+      font_.glyphs[i].code = kRequiredCodes[i];
+    Glyph* const tagged = font_.glyphs.data() + kRequiredCodes.size();
+    return {rows_, rows_ + lines, requiredRows, tagged, tagged + tags};
   }
-  void tookRows(std::size_t count) {
-    rowCount_ += count;
-    while (rowCount_ - keptRows_ >= height_) keepGlyph();
+  // `rowCount` rows written from Room::rows, and `tags` tagged glyphs from Room::tagged.
+  void tookRows(std::size_t rowCount, std::size_t tags) {
+    rowCount_ = rowCount;
+    // A tagged glyph cut short by the end of the text has fewer rows.
+    const std::size_t glyphs = std::min(rowCount / height_, kRequiredCodes.size() + tags);
+    font_.glyphs.resize(glyphs);
+    // Every glyph has its rows right after the glyph before.
+    Glyph* const glyph = font_.glyphs.data();
+    for (std::size_t i = 0; i < glyphs; ++i) {
+      glyph[i].firstRow = static_cast<std::uint32_t>(i * height_);
+      glyph[i].width = rows_[i * height_].length;
+    }
+    keptRows_ = glyphs * height_;
   }
 
   // Keeps what was read: a glyph cut short by the end of the text is left out,
