@@ -65,6 +65,12 @@ class BannerWriter {
                 " (--missing=error)"};
       }
     }
+    // More than a chunk of text makes more than a short banner: room at once for a
+    // block of rows and the chunk that passes kWriteBytes. Grown by doubling
+    // instead, the text would touch about twice the pages, each one a page fault.
+    if (codes_.size() > kLayoutChunk && text_.capacity() < 2 * kWriteBytes) {
+      text_.reserve(2 * kWriteBytes);
+    }
     // Fed a little at a time, so that the rows of a line that wraps many times
     // in a tall font are written as they pass kWriteBytes, not all held.
     for (std::size_t at = 0; at < codes_.size(); at += kLayoutChunk) {
