@@ -19,8 +19,21 @@ void LineUndo<Cell>::save(const LineRows<Cell>& line) {
   previousWidth_ = line.previousWidth;
   uniform_ = line.uniform;
   saved_ = true;
-  lanes::copyGroups(lengths_.data(), line.lengths(), line.laneCount());
-  lanes::copyGroups(visibleEnds_.data(), line.visibleEnds(), line.laneCount());
+  const std::size_t lanes = line.laneCount();
+  if (lanes <= 2 * lanes::kLanes) {
+    // Nearly every font's: one or two groups, copied without a loop.
+    lanes::copyGroups(lengths_.data(), line.lengths(), lanes::kLanes);
+    lanes::copyGroups(visibleEnds_.data(), line.visibleEnds(), lanes::kLanes);
+    if (lanes > lanes::kLanes) {
+      lanes::copyGroups(lengths_.data() + lanes::kLanes, line.lengths() + lanes::kLanes,
+                        lanes::kLanes);
+      lanes::copyGroups(visibleEnds_.data() + lanes::kLanes, line.visibleEnds() + lanes::kLanes,
+                        lanes::kLanes);
+    }
+  } else {
+    lanes::copyGroups(lengths_.data(), line.lengths(), lanes);
+    lanes::copyGroups(visibleEnds_.data(), line.visibleEnds(), lanes);
+  }
   if (line.uniform) {
     // Read into locals: the stores would otherwise make the compiler read them again.
     const std::int32_t* const ends = line.visibleEnds();
