@@ -251,19 +251,27 @@ TEST_F(FastRows, TagLinesOfEveryShapeAndPlaceReadAsLineByLine) {
   expectBothWaysAlike("ending after a tag", everyLine + "999\n");
 }
 
-// The short way through code tags gives what the general integer reader gives,
-// on the shapes it takes and at its edges: 18 and 19 decimal digits, 15 and 16
-// hexadecimal ones, a leading 0, signs, "0x" without a digit, and what may follow.
-TEST(CodeTags, ShortNumbersReadAsTheGeneralReaderReadsThem) {
+// Numbers as code tags may start, for the short readers to be checked against the general ones:
+// the usual shapes, their edges (a leading 0, signs, "0x" without a digit, what may follow), runs
+// of decimal and hexadecimal digits from 1 to `mostDigits`, and `more`.
+std::vector<std::string> numberShapes(std::size_t mostDigits, std::vector<std::string> more) {
   std::vector<std::string> numbers = {"0",      "7",  "017", "08", "0x", "0X1f", "0xg",
                                       "0x0102", "-5", "+5",  "x",  "",   "160",  "1e5"};
-  for (std::size_t digits = 1; digits <= 20; ++digits) {
+  numbers.insert(numbers.end(), more.begin(), more.end());
+  for (std::size_t digits = 1; digits <= mostDigits; ++digits) {
     numbers.push_back(std::string(digits, '9'));
     numbers.push_back("1" + std::string(digits - 1, '0'));
     numbers.push_back("0x" + std::string(digits, 'f'));
     numbers.push_back("0X7" + std::string(digits - 1, 'F'));
   }
-  for (const std::string& number : numbers) {
+  return numbers;
+}
+
+// The short way through code tags gives what the general integer reader gives,
+// on the shapes it takes and at its edges: 18 and 19 decimal digits, 15 and 16
+// hexadecimal ones, a leading 0, signs, "0x" without a digit, and what may follow.
+TEST(CodeTags, ShortNumbersReadAsTheGeneralReaderReadsThem) {
+  for (const std::string& number : numberShapes(20, {})) {
     for (const std::string_view after : {"", " NO-BREAK SPACE", "a", "9", "\n"}) {
       const std::string textOfTag = number + std::string(after);
       for (const text::IntegerBase base : {text::IntegerBase::kC, text::IntegerBase::kDecimal}) {
@@ -284,14 +292,9 @@ TEST(CodeTags, ShortNumbersReadAsTheGeneralReaderReadsThem) {
 // The fast way's reading of a usual tag line gives what tagCode gives, whatever follows the line
 // (digits, which must not be read as the tag's), and it reads the usual shapes.
 TEST_F(FastRows, UsualTagsReadAsTagCodeReadsThem) {
-  std::vector<std::string> numbers = {"0",        "7",   "017", "08",  "0x",  "0X1f", "0xg", "0xG",
-                                      "0x0102",   "-5",  "+5",  "x",   "",    "160",  "1e5", " 160",
-                                      "0XaBcDeF", "0x@", "0x`", "0x/", "0x:", "9/",   "9:"};
+  std::vector<std::string> numbers =
+      numberShapes(17, {"0xG", " 160", "0XaBcDeF", "0x@", "0x`", "0x/", "0x:", "9/", "9:"});
   for (std::size_t digits = 1; digits <= 17; ++digits) {
-    numbers.push_back(std::string(digits, '9'));
-    numbers.push_back("1" + std::string(digits - 1, '0'));
-    numbers.push_back("0x" + std::string(digits, 'f'));
-    numbers.push_back("0X7" + std::string(digits - 1, 'F'));
     numbers.push_back("0x" + std::string(digits, '9'));
   }
   for (const std::string& number : numbers) {
