@@ -1,5 +1,5 @@
-// Fuzz target: the engine's font reader on arbitrary bytes, both ways, then layout with the font
-// it read.
+// Fuzz target: the engine's font reader on arbitrary bytes, both ways and keeping the bytes, then
+// layout with the font it read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -118,12 +118,32 @@ void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptio
   if (bytes.ok()) require(*bytes == *chars);
 }
 
+// A font that keeps the text as its cells is as sound, and draws the same rows.
+void requireSameKeptFont(std::string_view bytes, const banner::Result<banner::FigFont>& read) {
+  const banner::Result<banner::FigFont> kept = banner::detail::readFigFontText(
+      "fuzz", std::u8string(bytes.begin(), bytes.end()), {}, banner::detail::RowScan::kFast);
+  require(kept.ok() == read.ok());
+  if (!kept.ok()) {
+    require(kept.error().message == read.error().message);
+    return;
+  }
+  checkFont(*kept);
+  banner::RenderOptions options;
+  options.width = 30;
+  const std::string_view text = "Hi there, fuzz! ab cd _|/\\ ][ A";
+  const banner::Result<std::vector<std::string>> a = banner::render(text, *kept, options);
+  const banner::Result<std::vector<std::string>> b = banner::render(text, *read, options);
+  require(a.ok() == b.ok());
+  if (a.ok()) require(*a == *b);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const banner::Result<banner::FigFont> font = banner::readFigFont("fuzz", bytes);
   requireSameReading(bytes, font);
+  requireSameKeptFont(bytes, font);
   if (!font) {
     require(!font.error().message.empty());
     return 0;

@@ -1,5 +1,6 @@
 // The engine's reader's fast way through plain text against its line-by-line way: the same font
-// from every built-in font, every TOIlet font and texts made to reach each turn of the fast way.
+// from every built-in font, every TOIlet font and texts made to reach each turn of the fast way;
+// and a font that keeps its text as its cells against one read from a view of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,6 +250,95 @@ TEST_F(FastRows, TagLinesOfEveryShapeAndPlaceReadAsLineByLine) {
   expectBothWaysAlike("a tag a row", everyLine);
   expectBothWaysAlike("ending at a tag", everyLine + "999");
   expectBothWaysAlike("ending after a tag", everyLine + "999\n");
+}
+
+// Every part of two readings that layout or a caller can see through FigFont's functions, where
+// the cells may lie apart: one font keeps its whole text as its cells, the other a copy of the
+// rows.
+void expectSameDrawing(const Result<FigFont>& kept, const Result<FigFont>& read) {
+  ASSERT_EQ(kept.ok(), read.ok());
+  if (!kept.ok()) {
+    EXPECT_EQ(kept.error().kind, read.error().kind);
+    EXPECT_EQ(kept.error().message, read.error().message);
+    return;
+  }
+  EXPECT_EQ(kept->name, read->name);
+  EXPECT_EQ(kept->header.signature, read->header.signature);
+  EXPECT_EQ(kept->header.height, read->header.height);
+  EXPECT_EQ(kept->comments, read->comments);
+  EXPECT_EQ(kept->height(), read->height());
+  EXPECT_EQ(kept->hasAsciiCells(), read->hasAsciiCells());
+  EXPECT_EQ(kept->hasSingleColumnCells(), read->hasSingleColumnCells());
+  EXPECT_EQ(kept->codes(), read->codes());
+  for (const std::int64_t code : read->codes()) {
+    const auto c = static_cast<char32_t>(code);
+    const Glyph* const a = kept->find(c);
+    const Glyph* const b = read->find(c);
+    ASSERT_TRUE(a != nullptr && b != nullptr) << code;
+    EXPECT_EQ(a->width, b->width) << code;
+    for (std::size_t r = 0; r < read->height(); ++r) {
+      EXPECT_TRUE(kept->row(*a, r) == read->row(*b, r)) << "glyph " << code << ", row " << r;
+      const FigFont::RowSpan x = kept->rowSpans(*a)[r];
+      const FigFont::RowSpan y = read->rowSpans(*b)[r];
+      EXPECT_TRUE(x.length == y.length && x.leadingBlanks == y.leadingBlanks &&
+                  x.trailingBlanks == y.trailingBlanks)
+          << "glyph " << code << ", row " << r;
+      if (kept->hasAsciiCells()) {
+        EXPECT_TRUE(kept->asciiCells().substr(x.offset, x.length) ==
+                    read->asciiCells().substr(y.offset, y.length));
+      }
+    }
+  }
+  if (kept->hasAsciiCells()) {
+    // The padding after the cells, which a short row's copy reads.
+    const std::u8string_view cells = kept->asciiCells();
+    EXPECT_TRUE(std::u8string_view(cells.data() + cells.size(), FigFont::kAsciiCellsPadding) ==
+                std::u8string(FigFont::kAsciiCellsPadding, u8'\0'));
+  }
+}
+
+void expectKeptAsRead(std::string_view name, std::string_view text, const ReadLimits& limits = {}) {
+  for (const RowScan scan : {RowScan::kFast, RowScan::kPlain}) {
+    SCOPED_TRACE(std::string(name) + (scan == RowScan::kFast ? " (fast)" : " (line by line)"));
+    expectSameDrawing(
+        detail::readFigFontText(name, std::u8string(text.begin(), text.end()), limits, scan),
+        detail::readFigFontText(name, text, limits, scan));
+  }
+}
+
+// The built-in fonts keep the text they are inflated into, and draw as fonts read from it do.
+TEST(KeptText, EveryBuiltInFontDrawsAsWhenReadFromItsText) {
+  for (const std::string_view name : builtinFontNames()) {
+    SCOPED_TRACE(name);
+    const Result<std::string> text = builtinFontText(name);
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    const Result<FigFont> kept = builtinFigFont(name);
+    expectSameDrawing(kept, readFigFont(name, *text));
+  }
+  // What the keeping is for: the cells are the inflated text itself, header and all.
+  const Result<FigFont> standard = builtinFigFont("standard");
+  ASSERT_TRUE(standard.ok());
+  EXPECT_EQ(standard->asciiCells().size(), builtinFontText("standard")->size());
+}
+
+// Texts kept whole, and those read as views instead: beyond ASCII in a comment or in a row, with a
+// NUL byte, with carriage returns, cut short, refused.
+TEST(KeptText, TextsOfEveryKindDrawAsWhenRead) {
+  const testing::Rows glyph = {" a@", "bb @@"};
+  const std::string plain = testing::engineFont("flf2a$ 2 1 9 0 1\ncomment", 2,
+                                                {{U'!', glyph}, {U'~', glyph}}, {{"0x100", glyph}});
+  expectKeptAsRead("plain", plain);
+  expectKeptAsRead("cut", std::string_view(plain).substr(0, plain.size() - 3));
+  expectKeptAsRead("a comment beyond ASCII",
+                   testing::engineFont("flf2a$ 2 1 9 0 1\ncaf\xC3\xA9", 2, {{U'!', glyph}}));
+  expectKeptAsRead("a row beyond ASCII",
+                   testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {"\xC3\xA9"}}}));
+  expectKeptAsRead("a NUL byte", testing::engineFont("flf2a$ 1 1 9 0 0", 1, {{U'A', {"x"}}}) +
+                                     std::string(1, '\0'));
+  expectKeptAsRead("carriage returns", "flf2a$ 1 1 9 0 0\r" + std::string(200, 'q') + "@\rrow@\r");
+  expectKeptAsRead("the header alone", "flf2a$ 1 1 9 0 0\n");
+  expectKeptAsRead("no header", "flf");
+  expectKeptAsRead("too large", plain, ReadLimits{.maxTextBytes = 20});
 }
 
 // Numbers as code tags may start, for the short readers to be checked against the general ones:

@@ -26,6 +26,11 @@ constexpr std::size_t kFixedHeaderSize = 10;
 constexpr std::size_t kGrowthFactor = 4;
 constexpr std::size_t kSmallestBuffer = 4096;
 
+// inflate, for either kind of string.
+template <typename String>
+ReadFailure inflateInto(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                        String& out, std::size_t spare);
+
 }  // namespace
 
 std::uint32_t readLittleEndian32(std::span<const unsigned char> bytes) noexcept {
@@ -64,7 +69,21 @@ Header readHeader(std::span<const unsigned char> data) noexcept {
 }
 
 ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
-                    std::string& out) {
+                    std::string& out, std::size_t spare) {
+  return inflateInto(data, members, maxBytes, out, spare);
+}
+
+ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                    std::u8string& out, std::size_t spare) {
+  return inflateInto(data, members, maxBytes, out, spare);
+}
+
+namespace {
+
+template <typename String>
+ReadFailure inflateInto(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                        String& out, std::size_t spare) {
+  using Char = typename String::value_type;
   out.clear();
   const bool oneMember = members == Members::kOneSizedByItsLength;
   // The length field at the very end belongs to the last member: for the
@@ -104,7 +123,7 @@ ReadFailure inflate(std::span<const unsigned char> data, Members members, std::s
     }
     // The buffer comes first: the decompressor, freed on return, then leaves
     // already-touched memory at the top of the heap for what is read from the text.
-    out.reserve(start + capacity);
+    out.reserve(start + capacity + spare);
     if (decompressor == nullptr) {
       decompressor = deflate::newDecompressor();
       if (decompressor == nullptr) {
@@ -117,7 +136,7 @@ ReadFailure inflate(std::span<const unsigned char> data, Members members, std::s
       libdeflate_result result = LIBDEFLATE_BAD_DATA;
       // Inflated straight into the string; a failed try keeps no room, and the
       // next starts the member again in a larger one.
-      fillString(out, start + capacity, [&](char* buffer, std::size_t) {
+      fillString(out, start + capacity, [&](Char* buffer, std::size_t) {
         result =
             libdeflate_deflate_decompress_ex(decompressor.get(), deflated.data(), deflated.size(),
                                              buffer + start, capacity, &consumed, &produced);
@@ -155,5 +174,7 @@ ReadFailure inflate(std::span<const unsigned char> data, Members members, std::s
   }
   return {};
 }
+
+}  // namespace
 
 }  // namespace banner::gzip

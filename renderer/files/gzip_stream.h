@@ -39,8 +39,11 @@ enum class Members {
 
 // Inflates `data` into `out`, checking every member's CRC-32 and length. At most
 // `maxBytes` come out: a member is never given a buffer larger than that, and one
-// that would fill it is refused without being inflated further.
+// that would fill it is refused without being inflated further. `spare`: room reserved
+// past the bytes, for a caller that appends to them without moving them (a font's padding).
 ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
-                    std::string& out);
+                    std::string& out, std::size_t spare = 0);
+ReadFailure inflate(std::span<const unsigned char> data, Members members, std::size_t maxBytes,
+                    std::u8string& out, std::size_t spare = 0);
 
 }  // namespace banner::gzip

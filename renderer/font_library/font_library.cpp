@@ -6,8 +6,10 @@
 
 #include "banner/bindata.h"
 #include "banner/quoting.h"
+#include "figfont_reader.h"
 #include "library_entries.h"
 #include "out_of_memory.h"
+#include "store_entries.h"
 
 namespace banner {
 
@@ -47,6 +49,24 @@ BuiltinFont fontAt(const Catalogue& tables, std::size_t index) {
 Error notBuiltin(std::string_view name) {
   return {ErrorKind::kNotFound,
           text::quote(name) + " is not a built-in font" + builtinFontSuggestion(name)};
+}
+
+// The text of `text`, inflated with room for the padding a font's cells have; an error as
+// builtinFontText gives it.
+Result<std::u8string> textBytes(const Catalogue& tables, const library::TextEntry& text,
+                                std::string_view fontName) {
+  if (text.image.size != 0) {
+    return bindataReadBytes(tables.images.subspan(text.image.offset, text.image.size), fontName,
+                            FigFont::kAsciiCellsPadding);
+  }
+  std::string key = "fonts/";
+  key += nameOf(tables, text.storeName);
+  key += ".flf";
+  const StoreEntry* const entry = findStoreEntry(storeEntries(), key);
+  if (entry == nullptr) return Error{ErrorKind::kNotFound, "Asset " + key + " not found"};
+  Result<std::u8string> bytes = bindataReadBytes(entry->image, key, FigFont::kAsciiCellsPadding);
+  if (!bytes) return assetReadError(key, bytes.error());
+  return bytes;
 }
 
 }  // namespace
@@ -181,9 +201,19 @@ Result<std::string> builtinFontText(std::string_view name) {
 
 Result<FigFont> builtinFigFont(std::string_view name) {
   const std::string_view fontName = name.empty() ? kDefaultFont : name;
-  Result<std::string> text = builtinFontText(fontName);
-  if (!text) return std::move(text).error();
-  return readFigFont(fontName, *text);
+  try {
+    const Catalogue tables = library::catalogue();
+    const std::size_t index = indexOf(tables, fontName);
+    if (index == tables.names.size()) return notBuiltin(fontName);
+    Result<std::u8string> text =
+        textBytes(tables, tables.texts[tables.names[index].text], fontName);
+    if (!text) return std::move(text).error();
+    // The font keeps the text it was inflated into as its cells, rather than a copy of it: at a
+    // command's start, the fewer pages it touches the sooner it is done.
+    return detail::readFigFontText(fontName, std::move(*text), {}, detail::RowScan::kFast);
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryError("font ", fontName);
+  }
 }
 
 }  // namespace banner

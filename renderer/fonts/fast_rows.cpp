@@ -37,9 +37,9 @@ BANNER_FAST_TARGET std::uint64_t bits(__m256i low, __m256i high) noexcept {
   return std::uint64_t{bits(low)} | std::uint64_t{bits(high)} << 32;
 }
 
-}  // namespace
-
-BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
+// copyPlainTextFast, and with kCopy false its scan alone (`bytes` unused).
+template <bool kCopy>
+BANNER_FAST_TARGET PlainCopy scanPlainText(std::string_view text, char8_t* bytes) noexcept {
   const char* const from = text.data();
   const std::size_t size = text.size();
   const __m256i feed = _mm256_set1_epi8('\n');
@@ -64,10 +64,12 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
           counts,
           _mm256_add_epi8(_mm256_add_epi8(_mm256_cmpeq_epi8(a, feed), _mm256_cmpeq_epi8(b, feed)),
                           _mm256_add_epi8(_mm256_cmpeq_epi8(c, feed), _mm256_cmpeq_epi8(d, feed))));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), a);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), b);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 64), c);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 96), d);
+      if constexpr (kCopy) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 32), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 64), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i + 96), d);
+      }
     }
     feedTotals = _mm256_add_epi64(feedTotals, _mm256_sad_epu8(counts, zero));
   }
@@ -78,16 +80,26 @@ BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* b
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     least = _mm256_min_epi8(least, chunk);
     lineFeeds += static_cast<std::size_t>(_mm_popcnt_u32(bits(_mm256_cmpeq_epi8(chunk, feed))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
+    if constexpr (kCopy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), chunk);
   }
   bool plain = _mm256_movemask_epi8(_mm256_cmpgt_epi8(least, _mm256_setzero_si256())) == -1;
   for (; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(from[i]);
     plain = plain && byte != 0 && byte < 0x80;
     lineFeeds += byte == '\n' ? 1 : 0;
-    bytes[i] = byte;
+    if constexpr (kCopy) bytes[i] = byte;
   }
   return {plain, lineFeeds};
+}
+
+}  // namespace
+
+BANNER_FAST_TARGET PlainCopy copyPlainTextFast(std::string_view text, char8_t* bytes) noexcept {
+  return scanPlainText<true>(text, bytes);
+}
+
+BANNER_FAST_TARGET PlainCopy scanPlainTextFast(std::string_view text) noexcept {
+  return scanPlainText<false>(text, nullptr);
 }
 
 namespace {
@@ -270,10 +282,12 @@ BANNER_FAST_TARGET std::optional<std::int64_t> usualTagCodeFast(const char* line
 }
 
 BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::string_view text,
-                                                 std::size_t at, std::size_t lineNumber) {
+                                                 std::size_t at, std::size_t cellsAt,
+                                                 std::size_t lineNumber) {
   const char* const data = text.data();
   const std::size_t size = text.size();
-  const char* const cells = data + at;  // where the font's cells begin
+  const char* const glyphLines = data + at;
+  const char* const cells = data + cellsAt;  // where the font's cells begin
   const char* const end = data + size;
   // A window is based at the line feed before a line and has the byte before it
   // and 64 from it.
@@ -288,7 +302,7 @@ BANNER_FAST_TARGET std::size_t readPlainRowsFast(GlyphReader& glyphs, std::strin
   FigFont::RowSpan* stop = room.rows + room.requiredRows;
   Glyph* tagged = room.tagged;
   // All the state stays in this function, so that it stays in registers.
-  Window w{cells - 1, 0, 0, 0, 0};                           // none yet
+  Window w{glyphLines - 1, 0, 0, 0, 0};                      // none yet
   auto offset = static_cast<std::uint32_t>(w.base - cells);  // of w.base in the cells
   std::uint64_t feeds = 0;  // those of `w` after the line at hand starts
   std::size_t start = 1;    // where it starts, from w.base
@@ -383,8 +397,11 @@ bool hasFastRows() noexcept { return false; }
 
 // Never called where hasFastRows() is false; defined so that the library links.
 PlainCopy copyPlainTextFast(std::string_view, char8_t*) noexcept { return {}; }
+
+PlainCopy scanPlainTextFast(std::string_view) noexcept { return {}; }
 std::optional<std::int64_t> usualTagCodeFast(const char*) noexcept { return std::nullopt; }
-std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t) {
+std::size_t readPlainRowsFast(GlyphReader&, std::string_view, std::size_t, std::size_t,
+                              std::size_t) {
   return 0;
 }
 

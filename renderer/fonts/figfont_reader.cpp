@@ -324,15 +324,25 @@ void indexGlyphs(Storage& font) {
   font.glyphs = std::move(ordered);
 }
 
+// Plain text that the font keeps whole as its cells (readFigFontText of a std::u8string): its
+// line feeds, when counted.
+struct KeptText {
+  std::optional<std::size_t> lineFeeds;
+};
+
 // Reads the glyph lines after the comments into `font`; an error only for a line
-// that is too long.
+// that is too long. With `kept`, `text` is the font's own cells, plain ASCII.
 Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view text, Lines& lines,
-                        RowScan scan) {
+                        RowScan scan, const std::optional<KeptText>& kept) {
   Storage& storage = detail::FigFontAccess::storage(font);
   storage.height = static_cast<std::size_t>(font.header.height);
   const std::string_view glyphText = lines.rest();
-  const AdoptedText adopted = adoptPlainText(storage, glyphText, scan);
+  const AdoptedText adopted =
+      kept ? AdoptedText{true, kept->lineFeeds} : adoptPlainText(storage, glyphText, scan);
   const bool plain = adopted.plain;
+  // Rows count their offsets from where the cells begin: the glyph text, unless all of it is kept.
+  const auto glyphsAt = static_cast<std::size_t>(glyphText.data() - text.data());
+  const std::size_t cellsAt = kept ? 0 : glyphsAt;
   if (!plain) {
     // Rows take at most one character per byte, so the buffer never moves.
     storage.cells.reserve(glyphText.size());
@@ -343,14 +353,13 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
                                     : lines.remainingLinesBound();
   GlyphReader glyphs(storage, lineBound);
   if (plain && scan == RowScan::kFast && hasFastRows() && !lines.returnsEndLines()) {
-    const auto cellsStart = static_cast<std::size_t>(glyphText.data() - text.data());
-    const std::size_t overlong = readPlainRowsFast(glyphs, text, cellsStart, lines.number());
+    const std::size_t overlong = readPlainRowsFast(glyphs, text, glyphsAt, cellsAt, lines.number());
     if (overlong != 0) return overlongLine(name, overlong);
   } else {
     lines.forEach([&](std::string_view line) {
       if (glyphs.wantsTag()) return glyphs.takeTag(line);
       glyphs.takeRow(
-          plain ? plainRowSpan(line, static_cast<std::size_t>(line.data() - glyphText.data()))
+          plain ? plainRowSpan(line, static_cast<std::size_t>(line.data() - text.data()) - cellsAt)
                 : decodedRow(storage.cells, line));
       return true;
     });
@@ -366,22 +375,28 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
 
 }  // namespace
 
-Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
-                                const ReadLimits& limits, RowScan scan) {
+namespace {
+
+// A font's text over kMaxFigFontTextBytes or the limit, refused; nullopt for one within them.
+std::optional<Error> sizeRefusal(std::string_view name, std::size_t size,
+                                 const ReadLimits& limits) {
   // Row offsets are 32 bits, so no raised limit lets text reach 4 GiB.
   const std::size_t limit = std::min(limits.maxTextBytes, kMaxFigFontTextBytes);
-  if (text.size() > limit) {
-    return Error{ErrorKind::kTooLarge, "font " + text::quote(name) + ": its text has " +
-                                           std::to_string(text.size()) +
-                                           " bytes, over the limit of " + std::to_string(limit)};
-  }
+  if (size <= limit) return std::nullopt;
+  return Error{ErrorKind::kTooLarge, "font " + text::quote(name) + ": its text has " +
+                                         std::to_string(size) + " bytes, over the limit of " +
+                                         std::to_string(limit)};
+}
+
+// Reads `text` into `font`, from its header on.
+Result<bool> readText(FigFont& font, std::string_view name, std::string_view text, RowScan scan,
+                      const std::optional<KeptText>& kept) {
   Lines lines(text);
   const std::optional<std::string_view> first = lines.next();
   if (lines.stoppedAtLongLine()) return overlongLine(name, 1);
   Result<FontHeader> header = readHeader(name, first);
   if (!header) return std::move(header).error();
 
-  FigFont font;
   font.name = std::string(name);
   font.header = std::move(header).value();
   // Room for the comments of any usual font at once; a header's count alone, which may be any
@@ -395,9 +410,44 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
     }
     font.comments.emplace_back(*line);
   }
-  Result<bool> glyphs = readGlyphs(font, name, text, lines, scan);
+  Result<bool> glyphs = readGlyphs(font, name, text, lines, scan, kept);
   if (!glyphs) return std::move(glyphs).error();
   indexGlyphs(detail::FigFontAccess::storage(font));
+  return true;
+}
+
+}  // namespace
+
+Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
+                                const ReadLimits& limits, RowScan scan) {
+  if (std::optional<Error> refusal = sizeRefusal(name, text.size(), limits)) return *refusal;
+  FigFont font;
+  Result<bool> read = readText(font, name, text, scan, std::nullopt);
+  if (!read) return std::move(read).error();
+  return font;
+}
+
+Result<FigFont> readFigFontText(std::string_view name, std::u8string&& text,
+                                const ReadLimits& limits, RowScan scan) {
+  const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+  if (std::optional<Error> refusal = sizeRefusal(name, chars.size(), limits)) return *refusal;
+  // Kept only when every byte is plain, so that the cells stay ASCII whatever the comments hold.
+  KeptText kept;
+  if (scan == RowScan::kFast && hasFastRows()) {
+    const PlainCopy found = scanPlainTextFast(chars);
+    if (!found.plain) return readFigFontText(name, chars, limits, scan);
+    kept.lineFeeds = found.lineFeeds;
+  } else if (!isPlainAscii(chars)) {
+    return readFigFontText(name, chars, limits, scan);
+  }
+  FigFont font;
+  std::u8string& cells = detail::FigFontAccess::storage(font).asciiCells;
+  cells = std::move(text);
+  cells.append(FigFont::kAsciiCellsPadding, u8'\0');
+  const std::string_view bytes(reinterpret_cast<const char*>(cells.data()),
+                               cells.size() - FigFont::kAsciiCellsPadding);
+  Result<bool> read = readText(font, name, bytes, scan, kept);
+  if (!read) return std::move(read).error();
   return font;
 }
 

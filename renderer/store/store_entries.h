@@ -26,6 +26,19 @@ struct StoreEntry {
 // The store's entries in byte order of their keys (a constant table).
 std::span<const StoreEntry> storeEntries() noexcept;
 
+// The entry of `key` in `entries` (sorted by key), or nullptr.
+const StoreEntry* findStoreEntry(std::span<const StoreEntry> entries,
+                                 std::string_view key) noexcept;
+
+// What Asset says of the entry `key` whose image did not read.
+Error assetReadError(std::string_view key, const Error& error);
+
+// A store image inflated as bindataRead inflates it, into bytes with `spare` more reserved after
+// them: for a reader that keeps the text and pads it (the engine's reader keeps a font's text as
+// its cells).
+Result<std::u8string> bindataReadBytes(std::span<const unsigned char> data, std::string_view name,
+                                       std::size_t spare);
+
 // Asset over another table of entries (sorted by key), for stores other than the built-in one.
 Result<std::string> findAsset(std::span<const StoreEntry> entries, std::string_view name);
 
