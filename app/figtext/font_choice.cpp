@@ -59,6 +59,17 @@ std::string builtinSource(const banner::BuiltinFont& builtin) {
   return source;
 }
 
+// The built-in font `nameOrPath` names, read; nullopt when it names none (a path never does).
+std::optional<banner::Result<ChosenFont>> chooseBuiltinFont(std::string_view nameOrPath) {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  std::optional<banner::BuiltinFont> builtin =
+      isPath || nameOrPath.empty() ? std::nullopt : banner::findBuiltinFont(nameOrPath);
+  if (!builtin) return std::nullopt;
+  banner::Result<banner::FigFont> font = banner::builtinFigFont(nameOrPath);
+  if (!font.ok()) return banner::Result<ChosenFont>(std::move(font).error());
+  return banner::Result<ChosenFont>(ChosenFont{std::move(*font), builtin});
+}
+
 // Every name -f finds: the built-in ones, and the font files of the folders along `searchPath`.
 std::vector<std::string> findableFontNames(const std::vector<std::filesystem::path>& searchPath) {
   std::vector<std::string> names;
@@ -104,16 +115,17 @@ std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line) {
   return {std::filesystem::path(line.fontDirectory), std::filesystem::path(".")};
 }
 
+std::string sourceText(const ChosenFont& chosen) {
+  // A font from a file is named by its file.
+  return chosen.builtin ? builtinSource(*chosen.builtin) : chosen.font.name;
+}
+
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath) {
-  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-  const std::optional<banner::BuiltinFont> builtin =
-      isPath || nameOrPath.empty() ? std::nullopt : banner::findBuiltinFont(nameOrPath);
-  if (builtin) {
-    banner::Result<banner::FigFont> font = banner::builtinFigFont(nameOrPath);
-    if (!font.ok()) return std::move(font).error();
-    return ChosenFont{std::move(*font), builtinSource(*builtin)};
+  if (std::optional<banner::Result<ChosenFont>> builtin = chooseBuiltinFont(nameOrPath)) {
+    return std::move(*builtin);
   }
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
   banner::Result<banner::FigFont> font = banner::loadFigFont(nameOrPath, searchPath);
   if (!font.ok()) {
     if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
@@ -127,9 +139,14 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
     }
     return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
   }
-  // A font from a file is named by its file.
-  std::string fileName = font->name;
-  return ChosenFont{std::move(*font), std::move(fileName)};
+  return ChosenFont{std::move(*font), std::nullopt};
+}
+
+banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath, const CommandLine& line) {
+  if (std::optional<banner::Result<ChosenFont>> builtin = chooseBuiltinFont(nameOrPath)) {
+    return std::move(*builtin);
+  }
+  return chooseFont(nameOrPath, fontSearchPath(line));
 }
 
 banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const CommandLine& line) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,15 @@ std::string originText(const banner::FontOrigin& origin);
 // Where names that are not built in are looked for: the font folder, then the current one.
 std::vector<std::filesystem::path> fontSearchPath(const CommandLine& line);
 
-// A font read for layout, and where it came from ("built in, from ..." or its file).
+// A font read for layout, and the built-in font it is when it is one.
 struct ChosenFont {
   banner::FigFont font;
-  std::string source;
+  std::optional<banner::BuiltinFont> builtin;
 };
+
+// Where a chosen font came from, in words: "built in, from ..." with its other names, or its file.
+// Made only when asked for (-i), so that a banner's start does none of it.
+std::string sourceText(const ChosenFont& chosen);
 
 // Reads the font `nameOrPath` names. A name without a '/' is a built-in font
 // when one has exactly that name; otherwise, and always for a path, it is a
@@ -39,6 +44,8 @@ struct ChosenFont {
 // name the font and the reason.
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
                                       const std::vector<std::filesystem::path>& searchPath);
+// The same along fontSearchPath(line), which is made only when the font is not built in.
+banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath, const CommandLine& line);
 
 // The control files of -C and -N in order, after -D's German translation when asked for.
 banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const CommandLine& line);

@@ -34,7 +34,7 @@ void writeNotice(int errFd, const std::string& notice) {
 }
 
 Outcome writeBanners(const CommandLine& line, int inFd, Output& out, int errFd) {
-  banner::Result<ChosenFont> chosen = chooseFont(line.font, fontSearchPath(line));
+  banner::Result<ChosenFont> chosen = chooseFont(line.font, line);
   if (!chosen.ok()) return std::move(chosen).error();
   banner::Result<std::vector<banner::ControlFile>> controls = controlFilesOf(line);
   if (!controls.ok()) return std::move(controls).error();
@@ -54,9 +54,9 @@ Outcome writeBanners(const CommandLine& line, int inFd, Output& out, int errFd) 
 }
 
 Outcome writeFontInfo(const CommandLine& line, Output& out) {
-  banner::Result<ChosenFont> chosen = chooseFont(line.infoFont, fontSearchPath(line));
+  banner::Result<ChosenFont> chosen = chooseFont(line.infoFont, line);
   if (!chosen.ok()) return std::move(chosen).error();
-  return out.write(fontInfoText(chosen->font, chosen->source));
+  return out.write(fontInfoText(chosen->font, sourceText(*chosen)));
 }
 
 // TOIlet's -F list and -E list, in its layout: a heading, then each name quoted with what it does.
