@@ -73,6 +73,18 @@ class FastRows : public ::testing::Test {
   }
 };
 
+// The features are read from what the C library found at the start; GCC's own check, which asks
+// the processor, must agree.
+TEST(FastRowsChoice, TheFastWayIsTakenWhereTheProcessorHasWhatItNeeds) {
+#if defined(__x86_64__)
+  EXPECT_EQ(detail::hasFastRows(),
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
+#else
+  EXPECT_FALSE(detail::hasFastRows());
+#endif
+}
+
 TEST_F(FastRows, EveryBuiltInFontReadsAsLineByLine) {
   for (const std::string_view name : builtinFontNames()) {
     const std::filesystem::path file =

@@ -10,6 +10,11 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BANNER_FAST_ROWS 1
+// The processor's features as glibc (2.33 and later) keeps them.
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define BANNER_GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 namespace banner::detail {
@@ -21,8 +26,16 @@ namespace banner::detail {
 #define BANNER_FAST_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 bool hasFastRows() noexcept {
+#if defined(BANNER_GLIBC_CPU_FEATURES)
+  // What the C library found when the process started: asking the processor again costs a
+  // start dearly where each question is a trap to a hypervisor, and GCC's own
+  // __builtin_cpu_supports asks dozens of them from a constructor in every process that links it.
+  return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
+         CPU_FEATURE_ACTIVE(POPCNT);
+#else
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#endif
 }
 
 namespace {
