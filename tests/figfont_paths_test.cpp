@@ -327,10 +327,14 @@ TEST(KeptText, EveryBuiltInFontDrawsAsWhenReadFromItsText) {
     const Result<FigFont> kept = builtinFigFont(name);
     expectSameDrawing(kept, readFigFont(name, *text));
   }
-  // What the keeping is for: the cells are the inflated text itself, header and all.
-  const Result<FigFont> standard = builtinFigFont("standard");
-  ASSERT_TRUE(standard.ok());
-  EXPECT_EQ(standard->asciiCells().size(), builtinFontText("standard")->size());
+  // What the keeping is for: the cells are the inflated text itself, header and all, for the
+  // store's fonts and the library's (the default font is read from a plain copy instead).
+  for (const std::string_view name : {"slant", "Doom"}) {
+    SCOPED_TRACE(name);
+    const Result<FigFont> font = builtinFigFont(name);
+    ASSERT_TRUE(font.ok());
+    EXPECT_EQ(font->asciiCells().size(), builtinFontText(name)->size());
+  }
 }
 
 // Texts kept whole, and those read as views instead: beyond ASCII in a comment or in a row, with a

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixture_fonts.h"
 #include "process_runner.h"
@@ -17,9 +18,11 @@ constexpr std::string_view kStoreManifest =
 
 // The generator's verdict on a catalogue of one font, "bad" (from the package "pkg" unless
 // `source` says otherwise, pinned `pin`), whose text is `text`.
+// `plain`: the store font to hold plain, from the text `plainText`, when not empty.
 RunResult generate(const std::string& caseName, const std::string& text,
                    const std::string& name = "bad", const std::string& pin = "pin-of-bad",
-                   const std::string& source = "pkg") {
+                   const std::string& source = "pkg", const std::string& plain = "",
+                   const std::string& plainText = "") {
   const std::filesystem::path dir =
       std::filesystem::path(::testing::TempDir()) / ("font_library_gen_" + caseName);
   std::filesystem::create_directories(dir / "pkg");
@@ -28,9 +31,14 @@ RunResult generate(const std::string& caseName, const std::string& text,
       << "source\tpkg\tnpm\tfiglet\t1.12.0\tsha512:0\tpackage/fonts\tpackage/LICENSE.txt\n"
       << "font\t" << name << '\t' << source << "\tbad.flf\t" << pin << "\tflf2\t2\t2\t0\t0\t0\n";
   std::ofstream(dir / "pkg" / "bad.flf", std::ios::binary) << text;
-  return run(
-      {.argv = {FONT_LIBRARY_GEN_PATH, (dir / "manifest.tsv").string(),
-                (dir / "catalogue.tsv").string(), dir.string(), (dir / "library.cpp").string()}});
+  std::vector<std::string> argv = {FONT_LIBRARY_GEN_PATH, (dir / "manifest.tsv").string(),
+                                   (dir / "catalogue.tsv").string(), dir.string(),
+                                   (dir / "library.cpp").string()};
+  if (!plain.empty()) {
+    std::ofstream(dir / "plain.flf", std::ios::binary) << plainText;
+    argv.insert(argv.end(), {plain, (dir / "plain.flf").string()});
+  }
+  return run({.argv = argv});
 }
 
 TEST(FontLibraryGen, RefusesTextsNoReaderShouldBeGiven) {
@@ -76,6 +84,26 @@ TEST(FontLibraryGen, RefusesListsThatContradictEachOther) {
   EXPECT_EQ(same.exitCode, 0) << same.err;
   EXPECT_TRUE(same.out.starts_with("font_library_gen: 2 names of 1 fonts; 0 fonts held here"))
       << same.out;
+}
+
+// The store's font held plain as well: the store's, and a text any reader takes.
+TEST(FontLibraryGen, HoldsAStoreFontPlainAndRefusesAnyOther) {
+  const std::string good = printableFont("flf2a$ 2 2 4 0 0", 2);
+  const RunResult held = generate("plain", good, "bad", "pin-of-bad", "pkg", "standard", good);
+  EXPECT_EQ(held.exitCode, 0) << held.err;
+  EXPECT_NE(held.out.find("; " + std::to_string(good.size()) + " bytes held plain\n"),
+            std::string::npos)
+      << held.out;
+  const RunResult notStore =
+      generate("plain-not-store", good, "bad", "pin-of-bad", "pkg", "bad", good);
+  EXPECT_EQ(notStore.exitCode, 1);
+  EXPECT_EQ(notStore.err, "font_library_gen: font bad, to be held plain, is not a store font\n");
+  const RunResult refused =
+      generate("plain-refused", good, "bad", "pin-of-bad", "pkg", "standard", "junk\n");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err,
+            "font_library_gen: font standard is refused: the first line is not a header beginning "
+            "with \"flf2\" or \"tlf2\"\n");
 }
 
 }  // namespace

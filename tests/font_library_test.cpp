@@ -125,6 +125,19 @@ TEST(FontLibraryCatalogue, EveryBuiltInTextIsTheOneItsListPins) {
   EXPECT_EQ(sha256Of(texts), pins);
 }
 
+// The default font's text is also held plain, for a start that inflates nothing: it is the store's
+// text, byte for byte, and what the default font is read from.
+TEST(FontLibraryCatalogue, TheDefaultFontIsHeldPlainAsTheStoreHoldsIt) {
+  const library::Catalogue tables = library::catalogue();
+  const std::optional<BuiltinFont> standard = findBuiltinFont("standard");
+  ASSERT_TRUE(standard.has_value());
+  EXPECT_EQ(tables.plainTextIndex, standard->text);
+  const Result<std::string> stored = Asset("fonts/standard.flf");
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
+  EXPECT_TRUE(tables.plainText == *stored);
+  EXPECT_EQ(builtinFontText("").value(), *stored);
+}
+
 // The store behind NewFigure, Asset and the greeting: the manifest's 149 fonts under their keys,
 // each member inflating to the very text the manifest pins.
 TEST(GreetingStore, HoldsExactlyTheManifestsFontsByteForByte) {

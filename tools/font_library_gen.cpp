@@ -3,10 +3,13 @@
 // each compressed into one gzip member.
 //
 //   font_library_gen <store manifest.tsv> <catalogue.tsv | -> <library folder> <output.cpp>
+//                    [<store font> <its text>]
 //
 // The library folder holds the catalogue's normalised files as <source>/<file>. A catalogue
 // text that is a store font (the same SHA-256) is a reference to the store's font; "-" for the
-// catalogue gives tables of the store's names alone.
+// catalogue gives tables of the store's names alone. The store font named last (the default
+// font) is held here as plain text as well, from its normalised file: a start that uses it then
+// inflates nothing.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +65,9 @@ struct Library {
   std::vector<Origin> origins;
   std::vector<Name> names;  // in byte order
   std::vector<Text> texts;  // in order of their first names
+  // The text also held plain, and which of `texts` it is (kNoPlainText for none).
+  std::string plainText;
+  std::size_t plainTextIndex = banner::library::kNoPlainText;
 };
 
 bool readFile(const std::filesystem::path& path, std::string& out) {
@@ -179,6 +185,24 @@ std::string collectTexts(const banner::tools::ManifestResult& store,
   return {};
 }
 
+// Reads the text of the store's font `name` from `file`, to be held plain.
+std::string collectPlainText(const std::string& name, const std::filesystem::path& file,
+                             Library& library) {
+  const auto named = std::find_if(library.names.begin(), library.names.end(),
+                                  [&](const Name& entry) { return entry.name == name; });
+  if (named == library.names.end() || library.texts[named->text].storeName.empty()) {
+    return "font " + name + ", to be held plain, is not a store font";
+  }
+  std::string content;
+  if (!readFile(file, content)) return "font " + name + ": cannot read " + file.string();
+  if (const std::string problem = checkText(name, content); !problem.empty()) {
+    return "font " + name + " is refused: " + problem;
+  }
+  library.plainText = std::move(content);
+  library.plainTextIndex = named->text;
+  return {};
+}
+
 // The string table: each piece once, in the order first asked for.
 class Strings {
  public:
@@ -285,6 +309,11 @@ std::string librarySource(const Library& library) {
          << banner::tools::kBulkDataSection << "constexpr std::array<unsigned char, "
          << images.size() << "> kImages = {";
   banner::tools::emitBytes(source, images);
+  // With the constants a start reads: the default font's text, read at every start that uses it.
+  source << "\n};\n\n// The text held plain.\nconstexpr std::array<unsigned char, "
+         << library.plainText.size() << "> kPlainText = {";
+  banner::tools::emitBytes(
+      source, std::vector<unsigned char>(library.plainText.begin(), library.plainText.end()));
   source
       << "\n};\n\nconstexpr OriginEntry kOrigins[] = {\n"
       << origins.str() << "};\n\nconstexpr NameEntry kNames[] = {\n"
@@ -312,7 +341,10 @@ std::string librarySource(const Library& library) {
       << "Catalogue catalogue() noexcept {\n"
       << "  return {std::string_view(kStrings, sizeof kStrings - 1),\n"
       << "          kImages,\n"
-      << "          kOrigins, kNames, kFolded, kTexts, kTextNames};\n"
+      << "          kOrigins, kNames, kFolded, kTexts, kTextNames,\n"
+      << "          std::string_view(reinterpret_cast<const char*>(kPlainText.data()), "
+         "kPlainText.size()),\n"
+      << "          " << library.plainTextIndex << "};\n"
       << "}\n\n"
       << "}  // namespace banner::library\n";
   return source.str();
@@ -326,10 +358,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
+  if (argc != 5 && argc != 7) {
     return fail(
         "usage: font_library_gen <store manifest.tsv> <catalogue.tsv | -> <library folder> "
-        "<output.cpp>");
+        "<output.cpp> [<store font> <its text>]");
   }
   const banner::tools::ManifestResult store = banner::tools::readManifest(argv[1]);
   if (!store.error.empty()) return fail(store.error);
@@ -347,6 +379,11 @@ int main(int argc, char** argv) {
   if (std::string problem = collectTexts(store, catalogue, argv[3], library); !problem.empty()) {
     return fail(problem);
   }
+  if (argc == 7) {
+    if (std::string problem = collectPlainText(argv[5], argv[6], library); !problem.empty()) {
+      return fail(problem);
+    }
+  }
   if (std::string problem = writeSource(librarySource(library), argv[4]); !problem.empty()) {
     return fail(problem);
   }
@@ -360,7 +397,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "font_library_gen: %zu names of %zu fonts; %zu fonts held here, %zu bytes of text in %zu "
-      "compressed bytes\n",
-      library.names.size(), library.texts.size(), held, textBytes, memberBytes);
+      "compressed bytes; %zu bytes held plain\n",
+      library.names.size(), library.texts.size(), held, textBytes, memberBytes,
+      library.plainText.size());
   return 0;
 }

@@ -186,7 +186,9 @@ Result<std::string> builtinFontText(std::string_view name) {
     const Catalogue tables = library::catalogue();
     const std::size_t index = indexOf(tables, fontName);
     if (index == tables.names.size()) return notBuiltin(fontName);
-    const library::TextEntry& text = tables.texts[tables.names[index].text];
+    const std::uint16_t textIndex = tables.names[index].text;
+    if (textIndex == tables.plainTextIndex) return std::string(tables.plainText);
+    const library::TextEntry& text = tables.texts[textIndex];
     if (text.image.size == 0) {
       std::string key = "fonts/";
       key += nameOf(tables, text.storeName);
@@ -205,8 +207,10 @@ Result<FigFont> builtinFigFont(std::string_view name) {
     const Catalogue tables = library::catalogue();
     const std::size_t index = indexOf(tables, fontName);
     if (index == tables.names.size()) return notBuiltin(fontName);
-    Result<std::u8string> text =
-        textBytes(tables, tables.texts[tables.names[index].text], fontName);
+    const std::uint16_t textIndex = tables.names[index].text;
+    // The default font is read from its plain text: nothing to inflate.
+    if (textIndex == tables.plainTextIndex) return readFigFont(fontName, tables.plainText);
+    Result<std::u8string> text = textBytes(tables, tables.texts[textIndex], fontName);
     if (!text) return std::move(text).error();
     // The font keeps the text it was inflated into as its cells, rather than a copy of it: at a
     // command's start, the fewer pages it touches the sooner it is done.

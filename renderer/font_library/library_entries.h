@@ -39,7 +39,11 @@ struct TextEntry {
   std::uint16_t nameCount;
 };
 
-// Every table: names in byte order, `folded` the name indexes in foldedOrder.
+// The plain text's index when no text is held plain.
+inline constexpr std::uint16_t kNoPlainText = 0xFFFF;
+
+// Every table: names in byte order, `folded` the name indexes in foldedOrder; `plainText` the text
+// of texts[plainTextIndex] (the default font's) held plain as well, read without inflating.
 struct Catalogue {
   std::string_view strings;
   std::span<const unsigned char> images;
@@ -48,6 +52,8 @@ struct Catalogue {
   std::span<const std::uint16_t> folded;
   std::span<const TextEntry> texts;
   std::span<const std::uint16_t> textNames;
+  std::string_view plainText;
+  std::uint16_t plainTextIndex = kNoPlainText;
 };
 
 // The generated tables.
