@@ -285,6 +285,50 @@ TEST(InputDecoder, RunsOfAsciiReadAsTheBytesOneByOne) {
   }
 }
 
+// A run independentRun finds may be cut anywhere: the pieces decode to what the whole does, in
+// every mode, before shifts, escapes, HZ's tildes, lead bytes and UTF-8; and it is as long as the
+// printable ASCII the mode reads as itself.
+TEST(InputDecoder, AnIndependentRunMayBeCutAnywhere) {
+  const std::string inputs[] = {
+      "plain text, 0-9 and more",
+      "ab\x0e"
+      "cd",
+      "ab\x8e"
+      "cd",
+      "ab\x1b(Jcd",
+      "ab~{cd~}",
+      "ab\x81\x40"
+      "cd",
+      "ab\xc3\xa9"
+      "cd",
+      "\x0e"
+      "ab",
+      "",
+  };
+  const struct {
+    const char* file;
+    std::size_t runOfFirst;  // the run of inputs[0]
+  } modes[] = {{"", 24}, {"u\n", 24}, {"h\n", 24}, {"j\n", 24}, {"b\n", 24}, {"g 0 94x94 B\n", 0}};
+  for (const auto& mode : modes) {
+    std::vector<ControlFile> files;
+    if (*mode.file != '\0') files.push_back(parseControlFile("m.flc", mode.file).value());
+    for (const InputMode start : {InputMode::kIso2022, InputMode::kUtf8OrIso2022}) {
+      const InputDecoder decoder = InputDecoder::build(files, start).value();
+      EXPECT_EQ(decoder.independentRun(inputs[0]), mode.runOfFirst) << mode.file;
+      for (const std::string& input : inputs) {
+        const std::size_t run = decoder.independentRun(input);
+        SCOPED_TRACE(std::string("files \"") + mode.file + "\", a run of " + std::to_string(run));
+        ASSERT_LE(run, input.size());
+        for (std::size_t cut = 0; cut <= run; ++cut) {
+          std::u32string pieces = decoder.decode(std::string_view(input).substr(0, cut));
+          decoder.decodeAppending(std::string_view(input).substr(cut), pieces);
+          EXPECT_EQ(pieces, decoder.decode(input)) << "cut at " << cut;
+        }
+      }
+    }
+  }
+}
+
 // Where FIGlet 2.2.5 departs from the documented format, the format is followed.
 TEST(DecodeInput, FollowsTheFormatWhereFigletDeparts) {
   // FIGlet reads "~}" as a pair of two-byte text and never leaves it.

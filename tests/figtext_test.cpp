@@ -273,6 +273,27 @@ TEST(FigtextInput, TheOutputIsTheSameWhetherTheTextComesInOneReadOrAByteAtATime)
   }
 }
 
+// A line longer than figtext decodes at a time is cut only where no shift or escape holds: a
+// shift to the upper half of Latin-1 early in the line still holds thousands of bytes on, as the
+// UTF-8 text of the same letters shows them.
+TEST(FigtextInput, AShiftHoldsToTheEndOfALongLine) {
+  std::string shifted = "plain words first ";
+  std::string expected = shifted;
+  shifted += '\x0e';
+  for (int i = 0; i < 900; ++i) {
+    shifted += "abc de ";
+    // "a", "b", "c", "d", "e" shifted: U+00E1 to U+00E5, in UTF-8.
+    expected += "\xc3\xa1\xc3\xa2\xc3\xa3 \xc3\xa4\xc3\xa5 ";
+  }
+  shifted += '\n';
+  expected += '\n';
+  const RunResult fromShifts = figtext({"-w", "200"}, {.in = shifted});
+  const RunResult fromUtf8 = figtext({"-w", "200"}, {.in = expected});
+  EXPECT_EQ(fromShifts.exitCode, 0);
+  EXPECT_EQ(fromShifts.err, "");
+  EXPECT_EQ(fromShifts.out, fromUtf8.out);
+}
+
 TEST(FigtextInput, AVeryLongLineIsLaidOutInPiecesWithinTheWidth) {
   // Two megabytes without a line feed or a blank: FIGlet's fixed buffers have no answer to it.
   const std::string line(2 << 20, 'x');

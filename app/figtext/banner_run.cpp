@@ -37,7 +37,14 @@ class BannerWriter {
       std::size_t taken = 0;
       while (taken < bytes.size() && (taken == 0 || taken < kDecodeBytes)) {
         const std::size_t feed = bytes.find('\n', taken);
-        const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        // A longer line is decoded a piece at a time where its bytes allow a cut (so that the
+        // characters held stay few), and whole from the first byte that does not.
+        if (end - taken > kDecodeBytes) {
+          const std::size_t run =
+              settings_.decoder.independentRun(bytes.substr(taken, kDecodeBytes));
+          if (run != 0) end = taken + run;
+        }
         settings_.decoder.decodeAppending(bytes.substr(taken, end - taken), codes_);
         taken = end;
       }
@@ -100,8 +107,8 @@ class BannerWriter {
   // read of ordinary text is one write, and memory does not grow with the
   // number of lines (a pipe holds 64 KiB, FIGlet's standard output buffer 4 KiB).
   static constexpr std::size_t kLayoutChunk = 256;
-  // How many bytes of whole lines are decoded at a time (a longer line is decoded whole; the
-  // caller cuts lines at kMaxPendingInputBytes).
+  // How many bytes of whole lines are decoded at a time (a longer line in pieces of at most
+  // this where it can be cut, else whole; the caller cuts lines at kMaxPendingInputBytes).
   static constexpr std::size_t kDecodeBytes = 4 * 1024;
   static constexpr std::size_t kWriteBytes = 32 * 1024;
 

@@ -712,6 +712,30 @@ void InputDecoder::decodeAppending(std::string_view input, std::u32string& codes
   decodeInto(input, codes, true);
 }
 
+std::size_t InputDecoder::independentRun(std::string_view input) const noexcept {
+  const auto runOf = [input](auto takes) {
+    std::size_t length = 0;
+    while (length < input.size() && takes(static_cast<unsigned char>(input[length]))) ++length;
+    return length;
+  };
+  // Printable ASCII is a byte a code, and changes no state, in every mode but these: ISO 2022
+  // from sets that do not read the left half as ASCII, and HZ's '~', which starts its escapes.
+  const auto printable = [](unsigned char b) { return b >= 0x20 && b <= 0x7E; };
+  switch (mode_) {
+    case InputMode::kIso2022:
+    case InputMode::kUtf8OrIso2022:
+      return readsAsciiAsItself(Iso2022State{iso_}) ? runOf(printable) : 0;
+    case InputMode::kUtf8:
+      return runOf([](unsigned char b) { return b < 0x80; });
+    case InputMode::kHz:
+      return runOf([&](unsigned char b) { return printable(b) && b != '~'; });
+    case InputMode::kShiftJis:
+    case InputMode::kDbcs:
+      return runOf(printable);
+  }
+  return 0;
+}
+
 void InputDecoder::decodeInto(std::string_view input, std::u32string& codes, bool takeRuns) const {
   const std::size_t start = codes.size();
   // Room for a character per byte, grown by doubling: a caller appends line after line.

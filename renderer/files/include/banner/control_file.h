@@ -153,6 +153,10 @@ class BANNER_EXPORT InputDecoder {
   std::u32string decode(std::string_view input) const;
   // The same codes appended to `codes`, for a caller that gathers many pieces.
   void decodeAppending(std::string_view input, std::u32string& codes) const;
+  // How many bytes from the start of `input` are read a byte a code with the state left as it
+  // starts: cut anywhere within them, `input` decodes piece by piece to what it decodes to whole.
+  // So a long line may be decoded a part at a time.
+  std::size_t independentRun(std::string_view input) const noexcept;
 
   // The mode the input is read in: the start mode, or the last that a file names.
   InputMode mode() const noexcept { return mode_; }
