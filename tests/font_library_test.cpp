@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,7 +15,6 @@
 #include "archive_fixtures.h"
 #include "banner/bindata.h"
 #include "banner/store.h"
-#include "figfont_access.h"
 #include "fixture_fonts.h"
 #include "font_manifest.h"
 #include "library_entries.h"
@@ -138,41 +136,6 @@ TEST(FontLibraryCatalogue, TheDefaultFontIsHeldPlainAsTheStoreHoldsIt) {
   ASSERT_TRUE(stored.ok()) << stored.error().message;
   EXPECT_TRUE(tables.plainText == *stored);
   EXPECT_EQ(builtinFontText("").value(), *stored);
-}
-
-// The default font was read when the tables were made: it is what the reader reads from its text
-// now, field by field.
-TEST(FontLibraryCatalogue, TheDefaultFontIsWhatTheReaderReadsFromItsText) {
-  const Result<FigFont> built = builtinFigFont("");
-  const Result<FigFont> read = readFigFont("standard", library::catalogue().plainText);
-  ASSERT_TRUE(built.ok() && read.ok());
-  EXPECT_EQ(built->name, read->name);
-  const FontHeader& a = built->header;
-  const FontHeader& b = read->header;
-  EXPECT_TRUE(a.signature == b.signature && a.format == b.format && a.hardblank == b.hardblank &&
-              a.height == b.height && a.baseline == b.baseline && a.maxLength == b.maxLength &&
-              a.oldLayout == b.oldLayout && a.commentLines == b.commentLines &&
-              a.printDirection == b.printDirection && a.fullLayout == b.fullLayout &&
-              a.codetagCount == b.codetagCount);
-  EXPECT_EQ(built->comments, read->comments);
-  const auto& x = detail::FigFontAccess::storage(*built);
-  const auto& y = detail::FigFontAccess::storage(*read);
-  EXPECT_EQ(x.height, y.height);
-  ASSERT_EQ(x.glyphs.size(), y.glyphs.size());
-  for (std::size_t i = 0; i < x.glyphs.size(); ++i) {
-    EXPECT_TRUE(x.glyphs[i].code == y.glyphs[i].code &&
-                x.glyphs[i].firstRow == y.glyphs[i].firstRow &&
-                x.glyphs[i].width == y.glyphs[i].width)
-        << "glyph " << i;
-  }
-  ASSERT_EQ(x.rowSpans.size(), y.rowSpans.size());
-  EXPECT_EQ(std::memcmp(x.rowSpans.data(), y.rowSpans.data(),
-                        x.rowSpans.size() * sizeof(FigFont::RowSpan)),
-            0);
-  EXPECT_TRUE(x.cells == y.cells);
-  EXPECT_TRUE(x.asciiCells == y.asciiCells);
-  EXPECT_EQ(x.latin1Index, y.latin1Index);
-  EXPECT_EQ(x.singleColumnCells, y.singleColumnCells);
 }
 
 // The store behind NewFigure, Asset and the greeting: the manifest's 149 fonts under their keys,

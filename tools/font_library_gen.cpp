@@ -16,14 +16,12 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "banner/figfont.h"
 #include "banner/limits.h"
-#include "figfont_access.h"
 #include "font_manifest.h"
 #include "generator_support.h"
 #include "library_entries.h"
@@ -67,11 +65,9 @@ struct Library {
   std::vector<Origin> origins;
   std::vector<Name> names;  // in byte order
   std::vector<Text> texts;  // in order of their first names
-  // The text also held plain, which of `texts` it is (kNoPlainText for none), and the font the
-  // engine's reader reads from it.
+  // The text also held plain, and which of `texts` it is (kNoPlainText for none).
   std::string plainText;
   std::size_t plainTextIndex = banner::library::kNoPlainText;
-  std::optional<banner::FigFont> plainFont;
 };
 
 bool readFile(const std::filesystem::path& path, std::string& out) {
@@ -202,19 +198,8 @@ std::string collectPlainText(const std::string& name, const std::filesystem::pat
   if (const std::string problem = checkText(name, content); !problem.empty()) {
     return "font " + name + " is refused: " + problem;
   }
-  banner::Result<banner::FigFont> font = banner::readFigFont(name, content);
-  if (!font) return font.error().message;
-  // The tables hold a font whose cells are the text's own bytes: plain ASCII, copied from the
-  // glyph lines to the end.
-  const std::u8string_view cells = font->asciiCells();
-  const std::string_view text = content;
-  if (!font->hasAsciiCells() || !text.ends_with(std::string_view(
-                                    reinterpret_cast<const char*>(cells.data()), cells.size()))) {
-    return "font " + name + ", to be held plain, is not plain ASCII";
-  }
   library.plainText = std::move(content);
   library.plainTextIndex = named->text;
-  library.plainFont = std::move(font).value();
   return {};
 }
 
@@ -238,52 +223,6 @@ class Strings {
   std::string text_;
   std::map<std::string, std::size_t> offsets_;
 };
-
-// A code as a C++ literal: the least int64 is no literal of its own.
-std::string codeLiteral(std::int64_t code) {
-  if (code == std::numeric_limits<std::int64_t>::min()) return "INT64_MIN";
-  return std::to_string(code);
-}
-
-// The definitions of the read font's tables and of kPlainFont, its pieces in `strings`.
-std::string readFontSource(const Library& library, Strings& strings) {
-  if (!library.plainFont) return {};
-  const banner::FigFont& font = *library.plainFont;
-  const banner::detail::FigFontAccess::Storage& storage =
-      banner::detail::FigFontAccess::storage(font);
-  std::ostringstream out;
-  out << "// The text held plain as the engine's reader reads it.\n"
-      << "constexpr StringRef kPlainComments[] = {";
-  for (const std::string& comment : font.comments) out << "\n    " << strings.ref(comment) << ',';
-  out << "\n};\n\nconstexpr Glyph kPlainGlyphs[] = {";
-  for (std::size_t i = 0; i < storage.glyphs.size(); ++i) {
-    const banner::Glyph& glyph = storage.glyphs[i];
-    out << (i % 4 == 0 ? "\n    " : " ") << '{' << codeLiteral(glyph.code) << ", " << glyph.firstRow
-        << ", " << glyph.width << "},";
-  }
-  out << "\n};\n\nconstexpr FigFont::RowSpan kPlainRows[] = {";
-  for (std::size_t i = 0; i < storage.rowSpans.size(); ++i) {
-    const banner::FigFont::RowSpan& row = storage.rowSpans[i];
-    out << (i % 4 == 0 ? "\n    " : " ") << '{' << row.offset << ", " << row.length << ", "
-        << row.leadingBlanks << ", " << row.trailingBlanks << "},";
-  }
-  out << "\n};\n\nconstexpr std::int32_t kPlainLatin1Index[] = {";
-  for (std::size_t i = 0; i < storage.latin1Index.size(); ++i) {
-    out << (i % 16 == 0 ? "\n    " : " ") << storage.latin1Index[i] << ',';
-  }
-  const banner::FontHeader& header = font.header;
-  out << "\n};\n\nconstexpr ReadFont kPlainFont = {\n    " << strings.ref(header.signature) << ", "
-      << (header.format == banner::FontFormat::kFlf2 ? "FontFormat::kFlf2" : "FontFormat::kTlf2")
-      << ", " << static_cast<std::uint32_t>(header.hardblank) << ", " << header.height << ", "
-      << header.baseline << ", " << header.maxLength << ", " << header.oldLayout << ", "
-      << header.commentLines << ",\n    " << header.printDirection.value_or(0) << ", "
-      << header.fullLayout.value_or(0) << ", " << header.codetagCount.value_or(0) << ", "
-      << header.printDirection.has_value() << ", " << header.fullLayout.has_value() << ", "
-      << header.codetagCount.has_value() << ", " << font.hasSingleColumnCells() << ", "
-      << library.plainText.size() - font.asciiCells().size()
-      << ",\n    kPlainComments, kPlainGlyphs, kPlainRows, kPlainLatin1Index};\n\n";
-  return out.str();
-}
 
 // A C++ string literal of `bytes` (the names and files, a few kilobytes), in lines of about 100
 // columns: printable ASCII as itself, other bytes (and the quote, backslash and question mark)
@@ -355,7 +294,6 @@ std::string librarySource(const Library& library) {
     textBytes += text.textBytes;
     if (!text.member.empty()) ++held;
   }
-  const std::string readFont = readFontSource(library, strings);
   std::ostringstream source;
   source << "// The font library's tables, generated by font_library_gen from the store's manifest "
             "and the\n// font library's catalogue. "
@@ -376,9 +314,8 @@ std::string librarySource(const Library& library) {
          << library.plainText.size() << "> kPlainText = {";
   banner::tools::emitBytes(
       source, std::vector<unsigned char>(library.plainText.begin(), library.plainText.end()));
-  source << "\n};\n\n" << readFont;
   source
-      << "constexpr OriginEntry kOrigins[] = {\n"
+      << "\n};\n\nconstexpr OriginEntry kOrigins[] = {\n"
       << origins.str() << "};\n\nconstexpr NameEntry kNames[] = {\n"
       << names.str() << "};\n\nconstexpr std::uint16_t kFolded[] = {" << foldedList.str()
       << "\n};\n\nconstexpr TextEntry kTexts[] = {\n"
@@ -407,8 +344,7 @@ std::string librarySource(const Library& library) {
       << "          kOrigins, kNames, kFolded, kTexts, kTextNames,\n"
       << "          std::string_view(reinterpret_cast<const char*>(kPlainText.data()), "
          "kPlainText.size()),\n"
-      << "          " << library.plainTextIndex << ", "
-      << (library.plainFont ? "&kPlainFont" : "nullptr") << "};\n"
+      << "          " << library.plainTextIndex << "};\n"
       << "}\n\n"
       << "}  // namespace banner::library\n";
   return source.str();

@@ -6,7 +6,6 @@
 
 #include "banner/bindata.h"
 #include "banner/quoting.h"
-#include "figfont_access.h"
 #include "figfont_reader.h"
 #include "library_entries.h"
 #include "out_of_memory.h"
@@ -68,39 +67,6 @@ Result<std::u8string> textBytes(const Catalogue& tables, const library::TextEntr
   Result<std::u8string> bytes = bindataReadBytes(entry->image, key, FigFont::kAsciiCellsPadding);
   if (!bytes) return assetReadError(key, bytes.error());
   return bytes;
-}
-
-// The font `read` describes, named `name`: what readFigFont gives of the plain text.
-FigFont fontOf(const Catalogue& tables, const library::ReadFont& read, std::string_view name) {
-  FigFont font;
-  font.name = std::string(name);
-  FontHeader& header = font.header;
-  header.signature = std::string(piece(tables, read.signature));
-  header.format = read.format;
-  header.hardblank = read.hardblank;
-  header.height = read.height;
-  header.baseline = read.baseline;
-  header.maxLength = read.maxLength;
-  header.oldLayout = read.oldLayout;
-  header.commentLines = read.commentLines;
-  if (read.hasPrintDirection) header.printDirection = read.printDirection;
-  if (read.hasFullLayout) header.fullLayout = read.fullLayout;
-  if (read.hasCodetagCount) header.codetagCount = read.codetagCount;
-  font.comments.reserve(read.comments.size());
-  for (const library::StringRef comment : read.comments) {
-    font.comments.emplace_back(piece(tables, comment));
-  }
-  detail::FigFontAccess::Storage& storage = detail::FigFontAccess::storage(font);
-  storage.height = static_cast<std::size_t>(read.height);
-  storage.glyphs.assign(read.glyphs.begin(), read.glyphs.end());
-  storage.rowSpans.assign(read.rows.begin(), read.rows.end());
-  storage.latin1Index.assign(read.latin1Index.begin(), read.latin1Index.end());
-  const std::string_view cells = tables.plainText.substr(read.cellsAt);
-  storage.asciiCells.reserve(cells.size() + FigFont::kAsciiCellsPadding);
-  storage.asciiCells.assign(cells.begin(), cells.end());
-  storage.asciiCells.append(FigFont::kAsciiCellsPadding, u8'\0');
-  storage.singleColumnCells = read.singleColumnCells;
-  return font;
 }
 
 }  // namespace
@@ -242,10 +208,8 @@ Result<FigFont> builtinFigFont(std::string_view name) {
     const std::size_t index = indexOf(tables, fontName);
     if (index == tables.names.size()) return notBuiltin(fontName);
     const std::uint16_t textIndex = tables.names[index].text;
-    // The default font was read when the tables were made: nothing to inflate or read.
-    if (textIndex == tables.plainTextIndex && tables.plainFont != nullptr) {
-      return fontOf(tables, *tables.plainFont, fontName);
-    }
+    // The default font is read from its plain text: nothing to inflate.
+    if (textIndex == tables.plainTextIndex) return readFigFont(fontName, tables.plainText);
     Result<std::u8string> text = textBytes(tables, tables.texts[textIndex], fontName);
     if (!text) return std::move(text).error();
     // The font keeps the text it was inflated into as its cells, rather than a copy of it: at a

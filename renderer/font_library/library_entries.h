@@ -5,8 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "banner/figfont.h"
-
 namespace banner::library {
 
 // A piece of the string table. The tables hold offsets, not pointers, so that a shared
@@ -41,38 +39,11 @@ struct TextEntry {
   std::uint16_t nameCount;
 };
 
-// A font as the engine's reader reads it, read when the tables are generated: the header, the
-// comments and what FigFont's storage holds, for a start that reads nothing. Its cells are the
-// plain text from `cellsAt` on, as the reader copies them.
-struct ReadFont {
-  StringRef signature;
-  FontFormat format;
-  char32_t hardblank;
-  int height;
-  int baseline;
-  int maxLength;
-  int oldLayout;
-  int commentLines;
-  int printDirection;
-  int fullLayout;
-  int codetagCount;
-  bool hasPrintDirection;
-  bool hasFullLayout;
-  bool hasCodetagCount;
-  bool singleColumnCells;
-  std::uint32_t cellsAt;
-  std::span<const StringRef> comments;
-  std::span<const Glyph> glyphs;
-  std::span<const FigFont::RowSpan> rows;
-  std::span<const std::int32_t> latin1Index;
-};
-
 // The plain text's index when no text is held plain.
 inline constexpr std::uint16_t kNoPlainText = 0xFFFF;
 
 // Every table: names in byte order, `folded` the name indexes in foldedOrder; `plainText` the text
-// of texts[plainTextIndex] (the default font's) held plain as well, read without inflating, and
-// `plainFont` that text read.
+// of texts[plainTextIndex] (the default font's) held plain as well, read without inflating.
 struct Catalogue {
   std::string_view strings;
   std::span<const unsigned char> images;
@@ -83,7 +54,6 @@ struct Catalogue {
   std::span<const std::uint16_t> textNames;
   std::string_view plainText;
   std::uint16_t plainTextIndex = kNoPlainText;
-  const ReadFont* plainFont = nullptr;
 };
 
 // The generated tables.
