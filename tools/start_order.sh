@@ -26,6 +26,11 @@ run "$figtext" "Hello World" </dev/null
 printf 'Hello World\n' >"$work/input"
 run "$figtext" <"$work/input"
 run "$figtext" -c -w 60 -f slant "Hello World" </dev/null
+# A paragraph through standard input, long enough to wrap many times and to make the table of
+# known pairs: the code of the streams figtext is also timed on.
+awk 'BEGIN { for (i = 0; i < 40; i++) printf "The quick brown fox jumps over the lazy dog. "; print "" }' \
+  >"$work/prose"
+run "$figtext" <"$work/prose"
 sort -u "$work/touched" >"$work/addresses"
 
 # The map's input sections of code and of read-only data: address, size, section name and the
