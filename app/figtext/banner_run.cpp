@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "missing_glyphs.h"
@@ -188,34 +189,41 @@ Outcome writeBanner(std::string_view text, const BannerSettings& settings,
 Outcome writeBannersOfInput(int inFd, const BannerSettings& settings,
                             banner::MissingGlyphs& missing, Output& out) {
   BannerWriter writer(settings, missing, out);
-  std::string pending;  // the start of a line, then what the last read brought
-  char buffer[kMaxPendingInputBytes];
+  // What is read and not yet laid out (the start of a line, then what the last read brought) is
+  // held at the front of one buffer, and each read lands right after it: no more than
+  // kMaxPendingInputBytes are held, so a read has as much room. Taken once and never zero-filled,
+  // the room's pages are touched only as far as the input reaches.
+  constexpr std::size_t kRoom = 2 * kMaxPendingInputBytes;
+  const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kRoom);
+  char* const bytes = buffer.get();
+  std::size_t held = 0;
+  // Lays out the first `count` bytes held and moves the rest to the front.
+  const auto layOutFront = [&](std::size_t count) -> Outcome {
+    Outcome written = writer.add(std::string_view(bytes, count));
+    std::memmove(bytes, bytes + count, held - count);
+    held -= count;
+    return written;
+  };
   while (true) {
-    banner::Result<std::size_t> got = readInput(inFd, buffer, sizeof buffer);
+    banner::Result<std::size_t> got = readInput(inFd, bytes + held, kRoom - held);
     if (!got.ok()) return std::move(got).error();
     if (*got == 0) break;
-    const std::string_view arrived(buffer, *got);
-    const std::size_t held = pending.size();
-    pending += arrived;
+    const char* const arrived = bytes + held;
+    held += *got;
     // Everything up to the last line feed is whole lines: lay them out now. What
     // was held has none, so only the read is searched (a byte per read stays linear).
-    // (memrchr rather than rfind, which goes a byte at a time: a read may be 64 KiB of one line.)
-    if (const void* feed = ::memrchr(arrived.data(), '\n', arrived.size()); feed != nullptr) {
-      const std::size_t whole =
-          held + static_cast<std::size_t>(static_cast<const char*>(feed) - arrived.data()) + 1;
-      Outcome written = writer.add(std::string_view(pending).substr(0, whole));
-      if (!written.ok()) return written;
-      pending.erase(0, whole);
+    // (memrchr rather than rfind, which goes a byte at a time: a read may be 16 KiB of one line.)
+    if (const void* feed = ::memrchr(arrived, '\n', *got); feed != nullptr) {
+      const auto whole = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes) + 1;
+      if (Outcome written = layOutFront(whole); !written.ok()) return written;
     }
-    while (pending.size() > kMaxPendingInputBytes) {
-      const std::size_t cut = cutPoint(std::string_view(pending).substr(0, kMaxPendingInputBytes));
-      Outcome written = writer.add(std::string_view(pending).substr(0, cut));
-      if (!written.ok()) return written;
-      pending.erase(0, cut);
+    while (held > kMaxPendingInputBytes) {
+      const std::size_t cut = cutPoint(std::string_view(bytes, kMaxPendingInputBytes));
+      if (Outcome written = layOutFront(cut); !written.ok()) return written;
     }
   }
-  if (!pending.empty()) {
-    Outcome written = writer.add(pending);
+  if (held != 0) {
+    Outcome written = writer.add(std::string_view(bytes, held));
     if (!written.ok()) return written;
   }
   return writer.finish();
