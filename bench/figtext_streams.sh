@@ -73,7 +73,7 @@ summary() {
       if (n == 1 || ratio[n] > high) high = ratio[n]
     }
     END {
-      printf "  %-34s %10.1f %10.1f %8.1f  (%.1f to %.1f)\n", name, median(figlet, n),
+      printf "  %-34s %10.1f %10.1f %8.2f  (%.2f to %.2f)\n", name, median(figlet, n),
              median(figtext, n), median(ratio, n), low, high
     }'
 }
