@@ -148,6 +148,28 @@ TEST(JoinPaths, RaggedGlyphsHandTheLineToTheGeneralJoinAndBack) {
   }
 }
 
+// Wide glyphs, up to the widest row a font may have (its endmarks on the line too), after enough
+// joins for the table of known pairs: the prepared join gives what the general one gives.
+TEST(JoinPaths, WideGlyphsJoinAsTheGeneralJoinJoinsThem) {
+  for (const std::size_t width : {std::size_t{140}, std::size_t{300}, kMaxFigFontLineBytes - 2}) {
+    SCOPED_TRACE(width);
+    const std::string blanks(width - 1, ' ');
+    const FigFont font = testing::readEngineFont(
+        "flf2a$ 2 1 9 0 0", 2,
+        {{U'a', {blanks + "x", "x" + blanks}}, {U'b', {std::string(width, ' '), blanks + "/"}}});
+    std::u32string text;
+    for (int i = 0; i < 80; ++i) text += U"abba";
+    for (const HorizontalLayout layout :
+         {HorizontalLayout::kFitting, HorizontalLayout::kUniversalSmushing}) {
+      RenderOptions options;
+      options.width = kUnlimitedWidth;
+      options.horizontal = layout;
+      EXPECT_EQ(renderWithJoin(JoinPath::kPreparedWhereItApplies, text, font, options).value(),
+                renderWithJoin(JoinPath::kGeneralOnly, text, font, options).value());
+    }
+  }
+}
+
 // Glyphs of no width, in a font laid out in character cells (its "z" is drawn
 // beyond ASCII): words end, and the line is saved for a wrap, before it has cells.
 TEST(JoinPaths, GlyphsOfNoWidthEndWordsOnALineWithoutCells) {

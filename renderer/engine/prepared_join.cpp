@@ -423,6 +423,9 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
     }
   }
   const auto remember = [&](std::ptrdiff_t closest, std::size_t overlap, std::uint64_t rows) {
+    // A pair too wide for the entry's fields (glyphs of tens of thousands of columns) is measured
+    // every time.
+    if (closest < INT16_MIN || closest > INT16_MAX || overlap > UINT16_MAX) return;
     std::uint64_t merged = 0;
     std::memcpy(&merged, smushed_.data(), sizeof merged);
     *known = KnownPair{key,
