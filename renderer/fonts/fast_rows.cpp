@@ -10,9 +10,16 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define BANNER_FAST_ROWS 1
-// The processor's features as glibc (2.33 and later) keeps them.
+// The processor's features as glibc (2.33 and later) keeps them. Its header is written in C (its
+// functions return _Bool), which GCC takes in C++ too; clang needs the type named.
 #if __has_include(<sys/platform/x86.h>)
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #define BANNER_GLIBC_CPU_FEATURES 1
 #endif
 #endif
