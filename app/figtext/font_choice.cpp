@@ -98,6 +98,26 @@ std::string slipSuggestion(std::string_view name,
   return banner::didYouMean(banner::namesASlipAway(name, views));
 }
 
+// The font file `nameOrPath` names along `searchPath`, for a name that is not built in.
+banner::Result<ChosenFont> chooseFontFile(std::string_view nameOrPath,
+                                          const std::vector<std::filesystem::path>& searchPath) {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  banner::Result<banner::FigFont> font = banner::loadFigFont(nameOrPath, searchPath);
+  if (!font.ok()) {
+    if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
+    // A built-in name in another case is suggested, never taken: "-f SLANT" in
+    // a script must not quietly mean whatever font happens to be near.
+    std::string similar = banner::builtinFontSuggestion(nameOrPath);
+    if (similar.empty()) similar = slipSuggestion(nameOrPath, searchPath);
+    if (!similar.empty()) {
+      return banner::Error{banner::ErrorKind::kNotFound,
+                           "no font named " + banner::text::quote(nameOrPath) + similar};
+    }
+    return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
+  }
+  return ChosenFont{std::move(*font), std::nullopt};
+}
+
 }  // namespace
 
 bool hasFontEnding(const std::filesystem::path& file) {
@@ -125,28 +145,14 @@ banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath,
   if (std::optional<banner::Result<ChosenFont>> builtin = chooseBuiltinFont(nameOrPath)) {
     return std::move(*builtin);
   }
-  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-  banner::Result<banner::FigFont> font = banner::loadFigFont(nameOrPath, searchPath);
-  if (!font.ok()) {
-    if (isPath || font.error().kind != banner::ErrorKind::kNotFound) return std::move(font).error();
-    // A built-in name in another case is suggested, never taken: "-f SLANT" in
-    // a script must not quietly mean whatever font happens to be near.
-    std::string similar = banner::builtinFontSuggestion(nameOrPath);
-    if (similar.empty()) similar = slipSuggestion(nameOrPath, searchPath);
-    if (!similar.empty()) {
-      return banner::Error{banner::ErrorKind::kNotFound,
-                           "no font named " + banner::text::quote(nameOrPath) + similar};
-    }
-    return notFound("font", nameOrPath, searchPath, ", not built in,", ".flf or .tlf");
-  }
-  return ChosenFont{std::move(*font), std::nullopt};
+  return chooseFontFile(nameOrPath, searchPath);
 }
 
 banner::Result<ChosenFont> chooseFont(std::string_view nameOrPath, const CommandLine& line) {
   if (std::optional<banner::Result<ChosenFont>> builtin = chooseBuiltinFont(nameOrPath)) {
     return std::move(*builtin);
   }
-  return chooseFont(nameOrPath, fontSearchPath(line));
+  return chooseFontFile(nameOrPath, fontSearchPath(line));
 }
 
 banner::Result<std::vector<banner::ControlFile>> chooseControlFiles(const CommandLine& line) {

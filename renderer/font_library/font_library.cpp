@@ -51,6 +51,14 @@ Error notBuiltin(std::string_view name) {
           text::quote(name) + " is not a built-in font" + builtinFontSuggestion(name)};
 }
 
+// The store's key of a text the store holds: "fonts/<name>.flf".
+std::string storeKey(const Catalogue& tables, const library::TextEntry& text) {
+  std::string key = "fonts/";
+  key += nameOf(tables, text.storeName);
+  key += ".flf";
+  return key;
+}
+
 // The text of `text`, inflated with room for the padding a font's cells have; an error as
 // builtinFontText gives it.
 Result<std::u8string> textBytes(const Catalogue& tables, const library::TextEntry& text,
@@ -59,9 +67,7 @@ Result<std::u8string> textBytes(const Catalogue& tables, const library::TextEntr
     return bindataReadBytes(tables.images.subspan(text.image.offset, text.image.size), fontName,
                             FigFont::kAsciiCellsPadding);
   }
-  std::string key = "fonts/";
-  key += nameOf(tables, text.storeName);
-  key += ".flf";
+  const std::string key = storeKey(tables, text);
   const StoreEntry* const entry = findStoreEntry(storeEntries(), key);
   if (entry == nullptr) return Error{ErrorKind::kNotFound, "Asset " + key + " not found"};
   Result<std::u8string> bytes = bindataReadBytes(entry->image, key, FigFont::kAsciiCellsPadding);
@@ -189,12 +195,7 @@ Result<std::string> builtinFontText(std::string_view name) {
     const std::uint16_t textIndex = tables.names[index].text;
     if (textIndex == tables.plainTextIndex) return std::string(tables.plainText);
     const library::TextEntry& text = tables.texts[textIndex];
-    if (text.image.size == 0) {
-      std::string key = "fonts/";
-      key += nameOf(tables, text.storeName);
-      key += ".flf";
-      return Asset(key);
-    }
+    if (text.image.size == 0) return Asset(storeKey(tables, text));
     return bindataRead(tables.images.subspan(text.image.offset, text.image.size), fontName);
   } catch (const std::bad_alloc&) {
     return outOfMemoryError("font ", fontName);

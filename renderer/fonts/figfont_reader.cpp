@@ -324,21 +324,23 @@ void indexGlyphs(Storage& font) {
   font.glyphs = std::move(ordered);
 }
 
-// Plain text that the font keeps whole as its cells (readFigFontText of a std::u8string): its
-// line feeds, when counted.
-struct KeptText {
-  std::optional<std::size_t> lineFeeds;
-};
+// Whether `text` is plain, as adoptPlainText finds it, without a copy.
+AdoptedText plainTextOf(std::string_view text, RowScan scan) noexcept {
+  if (scan == RowScan::kFast && hasFastRows()) {
+    const PlainCopy found = scanPlainTextFast(text);
+    return {found.plain, found.lineFeeds};
+  }
+  return {isPlainAscii(text), std::nullopt};
+}
 
 // Reads the glyph lines after the comments into `font`; an error only for a line
-// that is too long. With `kept`, `text` is the font's own cells, plain ASCII.
+// that is too long. With `kept`, `text` is the font's own cells, plain ASCII, as scanned.
 Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view text, Lines& lines,
-                        RowScan scan, const std::optional<KeptText>& kept) {
+                        RowScan scan, const std::optional<AdoptedText>& kept) {
   Storage& storage = detail::FigFontAccess::storage(font);
   storage.height = static_cast<std::size_t>(font.header.height);
   const std::string_view glyphText = lines.rest();
-  const AdoptedText adopted =
-      kept ? AdoptedText{true, kept->lineFeeds} : adoptPlainText(storage, glyphText, scan);
+  const AdoptedText adopted = kept ? *kept : adoptPlainText(storage, glyphText, scan);
   const bool plain = adopted.plain;
   // Rows count their offsets from where the cells begin: the glyph text, unless all of it is kept.
   const auto glyphsAt = static_cast<std::size_t>(glyphText.data() - text.data());
@@ -373,10 +375,6 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A font's text over kMaxFigFontTextBytes or the limit, refused; nullopt for one within them.
 std::optional<Error> sizeRefusal(std::string_view name, std::size_t size,
                                  const ReadLimits& limits) {
@@ -390,7 +388,7 @@ std::optional<Error> sizeRefusal(std::string_view name, std::size_t size,
 
 // Reads `text` into `font`, from its header on.
 Result<bool> readText(FigFont& font, std::string_view name, std::string_view text, RowScan scan,
-                      const std::optional<KeptText>& kept) {
+                      const std::optional<AdoptedText>& kept) {
   Lines lines(text);
   const std::optional<std::string_view> first = lines.next();
   if (lines.stoppedAtLongLine()) return overlongLine(name, 1);
@@ -432,14 +430,8 @@ Result<FigFont> readFigFontText(std::string_view name, std::u8string&& text,
   const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
   if (std::optional<Error> refusal = sizeRefusal(name, chars.size(), limits)) return *refusal;
   // Kept only when every byte is plain, so that the cells stay ASCII whatever the comments hold.
-  KeptText kept;
-  if (scan == RowScan::kFast && hasFastRows()) {
-    const PlainCopy found = scanPlainTextFast(chars);
-    if (!found.plain) return readFigFontText(name, chars, limits, scan);
-    kept.lineFeeds = found.lineFeeds;
-  } else if (!isPlainAscii(chars)) {
-    return readFigFontText(name, chars, limits, scan);
-  }
+  const AdoptedText kept = plainTextOf(chars, scan);
+  if (!kept.plain) return readFigFontText(name, chars, limits, scan);
   FigFont font;
   std::u8string& cells = detail::FigFontAccess::storage(font).asciiCells;
   cells = std::move(text);
