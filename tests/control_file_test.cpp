@@ -269,17 +269,28 @@ TEST(InputDecoder, RunsOfAsciiReadAsTheBytesOneByOne) {
       everyByte,
       "",
   };
+  // Runs read many bytes at a time: one that ends at every place of such a piece, at the bytes
+  // just inside and outside each mode's runs.
+  std::vector<std::string> stops;
+  for (const char stop : {'\x1f', ' ', '}', '~', '\x7f', '\x80'}) {
+    for (std::size_t length = 0; length <= 34; ++length) {
+      stops.push_back(std::string(length, 'a') + stop + std::string(20, 'b'));
+    }
+  }
   const char* const modeFiles[] = {"", "u\n", "h\n", "j\n", "b\n", "g 1 94 J\ng 0 94 J\n"};
   for (const char* text : modeFiles) {
     std::vector<ControlFile> files;
     if (*text != '\0') files.push_back(parseControlFile("m.flc", text).value());
     for (const InputMode start : {InputMode::kIso2022, InputMode::kUtf8OrIso2022}) {
       const InputDecoder decoder = InputDecoder::build(files, start).value();
-      for (const std::string& input : inputs) {
-        SCOPED_TRACE(std::string("files \"") + text + "\", input of " +
-                     std::to_string(input.size()) + " bytes");
-        EXPECT_EQ(decoder.decode(input),
-                  detail::InputDecoderAccess::decodeByteByByte(decoder, input));
+      for (const std::vector<std::string>& set :
+           {std::vector<std::string>(std::begin(inputs), std::end(inputs)), stops}) {
+        for (const std::string& input : set) {
+          SCOPED_TRACE(std::string("files \"") + text + "\", input of " +
+                       std::to_string(input.size()) + " bytes");
+          EXPECT_EQ(decoder.decode(input),
+                    detail::InputDecoderAccess::decodeByteByByte(decoder, input));
+        }
       }
     }
   }
@@ -315,6 +326,12 @@ TEST(InputDecoder, AnIndependentRunMayBeCutAnywhere) {
     for (const InputMode start : {InputMode::kIso2022, InputMode::kUtf8OrIso2022}) {
       const InputDecoder decoder = InputDecoder::build(files, start).value();
       EXPECT_EQ(decoder.independentRun(inputs[0]), mode.runOfFirst) << mode.file;
+      // Ended by a byte no mode's run takes, at every place of the pieces runs are read in.
+      for (std::size_t length = 0; length <= 34; ++length) {
+        const std::string input = std::string(length, 'a') + "\x80" + std::string(20, 'b');
+        EXPECT_EQ(decoder.independentRun(input), mode.runOfFirst == 0 ? 0 : length)
+            << mode.file << ", " << length << " bytes before the end";
+      }
       for (const std::string& input : inputs) {
         const std::size_t run = decoder.independentRun(input);
         SCOPED_TRACE(std::string("files \"") + mode.file + "\", a run of " + std::to_string(run));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "banner/quoting.h"
+#include "lanes.h"
 #include "line_reader.h"
 #include "string_fill.h"
 #include "utf8.h"
@@ -363,13 +365,42 @@ std::size_t readEscape(std::string_view input, std::size_t i, Iso2022State& stat
   }
 }
 
-// Appends the bytes of `input` from `from` on while `inRun(byte)`, each the character of its own
+// The bytes from `low` to `high`: those that read as a code of their own in a mode's runs.
+struct ByteRange {
+  unsigned char low;
+  unsigned char high;
+};
+// How many bytes of `input` from `from` on lie in `range`, looked at sixteen at a time: such a
+// run is most of a text.
+std::size_t runLength(std::string_view input, std::size_t from, ByteRange range) noexcept {
+  const auto inRange = [range](unsigned char b) { return b >= range.low && b <= range.high; };
+  std::size_t end = from;
+  const lanes::Uint8x16 low = std::bit_cast<lanes::Uint8x16>(lanes::splatByte(range.low));
+  const lanes::Uint8x16 span =
+      std::bit_cast<lanes::Uint8x16>(lanes::splatByte(range.high - range.low));
+  for (; input.size() - end >= lanes::kByteLanes; end += lanes::kByteLanes) {
+    // Below `low`, a byte wraps past `span` when `low` is taken away.
+    const lanes::Uint8x16 bytes =
+        std::bit_cast<lanes::Uint8x16>(lanes::loadBytes(input.data() + end));
+    const unsigned outside = lanes::byteBits(std::bit_cast<lanes::Int8x16>(bytes - low > span));
+    if (outside != 0) return end + static_cast<std::size_t>(std::countr_zero(outside)) - from;
+  }
+  while (end < input.size() && inRange(static_cast<unsigned char>(input[end]))) ++end;
+  return end - from;
+}
+
+// Printable ASCII, which reads as itself in ISO 2022 through ASCII and in the double-byte codes;
+// HZ's runs stop before '~' too, which starts its escapes; UTF-8's take all of ASCII.
+constexpr ByteRange kPrintable{0x20, 0x7E};
+constexpr ByteRange kHzPlain{0x20, 0x7D};
+constexpr ByteRange kAscii{0x00, 0x7F};
+
+// Appends the bytes of `input` from `from` on that lie in `range`, each the character of its own
 // code, and returns where the run ends. Text is nearly all such runs, which a byte at a time
 // through the general reading would cost several times what the copy costs.
-template <typename InRun>
-std::size_t appendRun(std::string_view input, std::size_t from, std::u32string& out, InRun inRun) {
-  std::size_t end = from;
-  while (end < input.size() && inRun(static_cast<unsigned char>(input[end]))) ++end;
+std::size_t appendRun(std::string_view input, std::size_t from, std::u32string& out,
+                      ByteRange range) {
+  const std::size_t end = from + runLength(input, from, range);
   const std::size_t start = out.size();
   fillString(out, start + (end - from), [&](char32_t* codes, std::size_t size) {
     for (std::size_t k = from; k < end; ++k) {
@@ -395,7 +426,7 @@ void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First, b
                    std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
     if (takeRuns && readsAsciiAsItself(state)) {
-      i = appendRun(input, i, out, [](unsigned char b) { return b >= 0x20 && b <= 0x7E; });
+      i = appendRun(input, i, out, kPrintable);
       if (i == input.size()) break;
     }
     const unsigned char byte = static_cast<unsigned char>(input[i++]);
@@ -451,7 +482,7 @@ void decodeIso2022(std::string_view input, Iso2022State state, bool utf8First, b
 void decodeUtf8(std::string_view input, bool takeRuns, std::u32string& out) {
   for (std::size_t i = 0; i < input.size();) {
     if (takeRuns) {
-      i = appendRun(input, i, out, [](unsigned char b) { return b < 0x80; });
+      i = appendRun(input, i, out, kAscii);
       if (i == input.size()) break;
     }
     const unsigned char lead = static_cast<unsigned char>(input[i++]);
@@ -713,25 +744,19 @@ void InputDecoder::decodeAppending(std::string_view input, std::u32string& codes
 }
 
 std::size_t InputDecoder::independentRun(std::string_view input) const noexcept {
-  const auto runOf = [input](auto takes) {
-    std::size_t length = 0;
-    while (length < input.size() && takes(static_cast<unsigned char>(input[length]))) ++length;
-    return length;
-  };
   // Printable ASCII is a byte a code, and changes no state, in every mode but these: ISO 2022
   // from sets that do not read the left half as ASCII, and HZ's '~', which starts its escapes.
-  const auto printable = [](unsigned char b) { return b >= 0x20 && b <= 0x7E; };
   switch (mode_) {
     case InputMode::kIso2022:
     case InputMode::kUtf8OrIso2022:
-      return readsAsciiAsItself(Iso2022State{iso_}) ? runOf(printable) : 0;
+      return readsAsciiAsItself(Iso2022State{iso_}) ? runLength(input, 0, kPrintable) : 0;
     case InputMode::kUtf8:
-      return runOf([](unsigned char b) { return b < 0x80; });
+      return runLength(input, 0, kAscii);
     case InputMode::kHz:
-      return runOf([&](unsigned char b) { return printable(b) && b != '~'; });
+      return runLength(input, 0, kHzPlain);
     case InputMode::kShiftJis:
     case InputMode::kDbcs:
-      return runOf(printable);
+      return runLength(input, 0, kPrintable);
   }
   return 0;
 }
