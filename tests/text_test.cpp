@@ -8,6 +8,7 @@
 #include "banner/quoting.h"
 #include "fields.h"
 #include "store_path.h"
+#include "string_fill.h"
 #include "utf8.h"
 
 namespace banner::text {
@@ -192,6 +193,29 @@ TEST(ReverseRunes, ReversesCodePointsAndReplacesUndecodableBytes) {
   EXPECT_EQ(reverseRunes("a\xff"),
             "\xef\xbf\xbd"
             "a");
+}
+
+// A string grown by fillString is as long as asked, its first characters kept, whatever room the
+// library grows it by: each fill is told the size asked for and keeps all of it.
+TEST(FillString, GivesTheFillTheSizeAskedForAsTheStringGrows) {
+  std::string s = "start";
+  std::string expected = s;
+  for (std::size_t step = 1; step <= 40; ++step) {
+    const std::size_t start = s.size();
+    const std::size_t size = start + step * 7;
+    std::size_t given = 0;
+    fillString(s, size, [&](char* data, std::size_t room) {
+      given = room;
+      for (std::size_t i = start; i < room; ++i) data[i] = static_cast<char>('a' + step % 26);
+      return room;
+    });
+    expected.append(size - start, static_cast<char>('a' + step % 26));
+    ASSERT_EQ(given, size);
+    ASSERT_EQ(s, expected) << "step " << step;
+  }
+  // Keeping fewer than asked shortens it.
+  fillString(s, s.size() + 100, [](char*, std::size_t) { return std::size_t{3}; });
+  EXPECT_EQ(s, "sta");
 }
 
 }  // namespace
