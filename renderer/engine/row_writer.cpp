@@ -1,8 +1,11 @@
 // Output rows as text: the hardblank becomes a blank only here, at the very end.
 #include "row_writer.h"
 
+#include <cstring>
+
 #include "banner/figfont.h"
 #include "row_finish.h"
+#include "string_fill.h"
 #include "utf8.h"
 
 namespace banner {
@@ -88,17 +91,20 @@ std::size_t writeRows(std::span<PaddedRow> rows, const RowStyle& style, std::str
       rows[kept++] = row;
     }
   }
-  // Blanks throughout, so that the pads are written already.
-  std::size_t at = text.size();
-  text.append(total, ' ');
-  char* const out = text.data();
-  for (const PaddedRow& row : rows.first(kept)) {
-    at += row.pad;
-    copyTurningHardblanks(out + at, reinterpret_cast<const char*>(row.row.data()), row.row.size(),
-                          hardblank);
-    at += row.row.size();
-    out[at++] = '\n';
-  }
+  // Each byte of the room written once: pads, rows and line feeds.
+  const std::size_t start = text.size();
+  fillString(text, start + total, [&](char* out, std::size_t size) {
+    std::size_t at = start;
+    for (const PaddedRow& row : rows.first(kept)) {
+      if (row.pad != 0) std::memset(out + at, ' ', row.pad);
+      at += row.pad;
+      copyTurningHardblanks(out + at, reinterpret_cast<const char*>(row.row.data()), row.row.size(),
+                            hardblank);
+      at += row.row.size();
+      out[at++] = '\n';
+    }
+    return size;
+  });
   return kept;
 }
 
