@@ -269,5 +269,21 @@ TEST(FigtextColour, EachInputLineIsFilteredAsItComes) {
   EXPECT_EQ(session.wait(), 0);
 }
 
+// A border frames a line's whole banner even when it is many KiB of rows: plain text may go out
+// in pieces of any size, an export's block is the line's banner.
+TEST(FigtextColour, ALongLinesBannerIsOneBlock) {
+  std::string line;
+  while (line.size() < 600) line += "The quick brown fox jumps over the lazy dog. ";
+  const RunResult framed = figtext({"-F", "border", "--export", "text"}, {.in = line + "\n"});
+  ASSERT_EQ(framed.exitCode, 0) << framed.err;
+  ASSERT_GT(figtext({}, {.in = line + "\n"}).out.size(), std::size_t{16 * 1024});
+  std::size_t tops = 0;
+  for (std::size_t at = framed.out.find("\u250c"); at != std::string::npos;
+       at = framed.out.find("\u250c", at + 1)) {
+    ++tops;
+  }
+  EXPECT_EQ(tops, 1u);
+}
+
 }  // namespace
 }  // namespace banner::testing

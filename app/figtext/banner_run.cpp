@@ -17,7 +17,7 @@ namespace figtext {
 namespace {
 
 // Lays out pieces of input through the typesetter's text output, writing the
-// finished lines' rows as they come: held only until they pass kWriteBytes, and
+// finished lines' rows as they come: held only until they pass a few KiB, and
 // never past the end of the piece.
 class BannerWriter {
  public:
@@ -25,7 +25,8 @@ class BannerWriter {
       : typesetter_(settings.font, settings.options),
         settings_(settings),
         missing_(missing),
-        out_(out) {}
+        out_(out),
+        writeBytes_(out.writesTextAsIs() ? kTextWriteBytes : kBlockWriteBytes) {}
 
   // Lays out `bytes`, each line decoded on its own (so that how the input is
   // read into lines cannot change what a shift or escape sequence means), a few
@@ -74,18 +75,18 @@ class BannerWriter {
       }
     }
     // More than a chunk of text makes more than a short banner: room at once for a
-    // block of rows and the chunk that passes kWriteBytes. Grown by doubling
+    // block of rows and the chunk that passes writeBytes_. Grown by doubling
     // instead, the text would touch about twice the pages, each one a page fault.
-    if (codes_.size() > kLayoutChunk && text_.capacity() < 2 * kWriteBytes) {
-      text_.reserve(2 * kWriteBytes);
+    if (codes_.size() > kLayoutChunk && text_.capacity() < 2 * writeBytes_) {
+      text_.reserve(2 * writeBytes_);
     }
     // Fed a little at a time, so that the rows of a line that wraps many times
-    // in a tall font are written as they pass kWriteBytes, not all held.
+    // in a tall font are written as they pass writeBytes_, not all held.
     for (std::size_t at = 0; at < codes_.size(); at += kLayoutChunk) {
       const std::u32string_view chunk = std::u32string_view(codes_).substr(at, kLayoutChunk);
       banner::Result<std::size_t> added = typesetter_.add(chunk, text_);
       if (!added.ok()) return std::move(added).error();
-      if (text_.size() >= kWriteBytes) {
+      if (text_.size() >= writeBytes_) {
         if (Outcome written = flush(); !written.ok()) return written;
       }
     }
@@ -106,22 +107,26 @@ class BannerWriter {
   // How many characters the typesetter takes at a time, and how many bytes of
   // finished rows wait for the rest of the piece: the banner of a short line is
   // one write, and memory does not grow with the number of lines (FIGlet's
-  // standard output buffer holds 4 KiB). Both buffers are small because each of
+  // standard output buffer holds 4 KiB). The buffers are small because each of
   // their pages costs a page fault when first written, which costs more than the
-  // extra calls to decode and write that a larger buffer would save (measured on
-  // 10,000 characters of prose: 9 faults fewer than with 4 KiB and 32 KiB).
+  // extra calls to decode and write that larger ones would save (measured on
+  // 10,000 characters of prose: 9 faults fewer than with 4 KiB and 32 KiB). A
+  // block for an export is a unit of its own (a border frames it), so the banner
+  // of a line is cut into fewer of them.
   static constexpr std::size_t kLayoutChunk = 256;
   // How many bytes of whole lines are decoded at a time (a longer line in pieces of at most
   // this where it can be cut, else whole; the caller cuts lines at kMaxPendingInputBytes).
   static constexpr std::size_t kDecodeBytes = 1024;
-  static constexpr std::size_t kWriteBytes = 8 * 1024;
+  static constexpr std::size_t kTextWriteBytes = 8 * 1024;
+  static constexpr std::size_t kBlockWriteBytes = 32 * 1024;
 
   banner::Typesetter typesetter_;
   const BannerSettings& settings_;
   banner::MissingGlyphs& missing_;
   Output& out_;
-  std::u32string codes_;  // the piece being laid out, decoded
-  std::string text_;      // finished rows, each ended by a line feed, not yet written
+  const std::size_t writeBytes_;  // kTextWriteBytes or kBlockWriteBytes
+  std::u32string codes_;          // the piece being laid out, decoded
+  std::string text_;              // finished rows, each ended by a line feed, not yet written
 };
 
 // Where an over-long pending line may be cut: after its last blank, else

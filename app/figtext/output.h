@@ -44,6 +44,9 @@ class Output {
   Outcome finish();
   // True once an exported document has begun.
   bool started() const noexcept { return started_; }
+  // Whether blocks are written as they are, so that where a text is cut into blocks does not
+  // change the output (an export frames, colours and pages each block).
+  bool writesTextAsIs() const noexcept { return form_ == Form::kText; }
 
  private:
   Outcome writeRaw(std::string_view bytes);
