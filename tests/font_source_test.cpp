@@ -171,6 +171,13 @@ TEST(FontText, RefusesEveryBadFileWithTheFileAndTheReason) {
          return zipOf({{"a.flf", font, true, 3}});
        },
        ErrorKind::kDamagedImage, "the ZIP member decompresses to more than its stated size"},
+      // Stated past a fresh string's room and under twice it: the inflating is given the size
+      // stated, not the room the string grew to.
+      {"ZIP size lies a little short",
+       [&] {
+         return zipOf({{"a.flf", "flf2a$ 1 1 4 -1 0\nA@@\n", true, 18}});
+       },
+       ErrorKind::kDamagedImage, "the ZIP member decompresses to more than its stated size"},
       {"ZIP size lies long",
        [&] {
          return zipOf({{"a.flf", font, true, 40}});
