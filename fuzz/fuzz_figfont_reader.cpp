@@ -1,5 +1,6 @@
 // Fuzz target: the engine's font reader on arbitrary bytes, both ways and keeping the bytes, then
 // layout with the font it read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,11 @@ void checkFont(const banner::FigFont& font) {
   const banner::detail::FigFontAccess::Storage& storage =
       banner::detail::FigFontAccess::storage(font);
   const int height = font.header.height;
+  // A font read at run time shows the tables it owns, whole.
+  require(storage.owned != nullptr && storage.glyphs.data() == storage.owned->glyphs.data() &&
+          storage.rowSpans.size() == storage.owned->rowSpans.size() &&
+          storage.asciiCells.size() == storage.owned->asciiCells.size() &&
+          storage.cells.size() == storage.owned->cells.size());
   require(height >= 1 && height <= banner::kMaxFigFontHeight);
   require(font.height() == static_cast<std::size_t>(height));
   require(storage.latin1Index.size() == 256);
@@ -68,7 +74,7 @@ void requireSameReading(std::string_view bytes, const banner::Result<banner::Fig
   const auto& a = banner::detail::FigFontAccess::storage(*fast);
   const auto& b = banner::detail::FigFontAccess::storage(*plain);
   require(fast->comments == plain->comments && a.height == b.height && a.cells == b.cells &&
-          a.asciiCells == b.asciiCells && a.latin1Index == b.latin1Index);
+          a.asciiCells == b.asciiCells && std::ranges::equal(a.latin1Index, b.latin1Index));
   require(a.glyphs.size() == b.glyphs.size());
   for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
     require(a.glyphs[i].code == b.glyphs[i].code && a.glyphs[i].firstRow == b.glyphs[i].firstRow &&
@@ -118,10 +124,16 @@ void renderAsBytesAndCharacters(const banner::FigFont& font, banner::RenderOptio
   if (bytes.ok()) require(*bytes == *chars);
 }
 
-// A font that keeps the text as its cells is as sound, and draws the same rows.
+// A font that keeps the text as its cells is as sound, and draws the same rows; so does a copy of
+// it once it is gone.
 void requireSameKeptFont(std::string_view bytes, const banner::Result<banner::FigFont>& read) {
-  const banner::Result<banner::FigFont> kept = banner::detail::readFigFontText(
-      "fuzz", std::u8string(bytes.begin(), bytes.end()), {}, banner::detail::RowScan::kFast);
+  const banner::Result<banner::FigFont> kept = [&]() -> banner::Result<banner::FigFont> {
+    banner::Result<banner::FigFont> original = banner::detail::readFigFontText(
+        "fuzz", std::u8string(bytes.begin(), bytes.end()), {}, banner::detail::RowScan::kFast);
+    if (!original) return original;
+    banner::FigFont copy = *original;
+    return copy;
+  }();
   require(kept.ok() == read.ok());
   if (!kept.ok()) {
     require(kept.error().message == read.error().message);

@@ -57,7 +57,7 @@ void expectSameFont(const Result<FigFont>& fast, const Result<FigFont>& plain) {
   }
   EXPECT_TRUE(fastStorage.cells == plainStorage.cells);
   EXPECT_TRUE(fastStorage.asciiCells == plainStorage.asciiCells);
-  EXPECT_EQ(fastStorage.latin1Index, plainStorage.latin1Index);
+  EXPECT_TRUE(std::ranges::equal(fastStorage.latin1Index, plainStorage.latin1Index));
 }
 
 void expectBothWaysAlike(std::string_view name, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,59 @@ TEST(FigFontReader, AnAsciiFontsCharactersAreItsBytesWhoeverAsks) {
   const FigFont fromMoved = std::move(moved);
   EXPECT_EQ(fromMoved.cells(), widened);
   EXPECT_EQ(fromMoved.row(*fromMoved.find(U'!'), 1), U"b$");
+}
+
+// A copy is a font of its own: a copy of a font read at run time draws every row once the
+// original is gone, from tables of its own; a copy of the default built-in font shares the
+// constant tables it borrows. A move takes the tables where they lie and leaves a font not read.
+TEST(FigFontCopies, CopiesAndMovesDrawEveryRowWhateverTheyCameFrom) {
+  const std::string text = builtinFontText("standard").value();
+  const std::vector<std::u32string> expected = allRows(readFigFont("standard", text).value());
+  ASSERT_FALSE(expected.empty());
+
+  std::optional<FigFont> original = readFigFont("standard", text).value();
+  const FigFont copied(*original);
+  FigFont assigned = readEngineFont("flf2a$ 1 1 9 0 0", 1, {});
+  assigned = *original;
+  const char8_t* const originalCells = original->asciiCells().data();
+  original.reset();
+  EXPECT_EQ(allRows(copied), expected);
+  EXPECT_EQ(allRows(assigned), expected);
+  EXPECT_NE(copied.asciiCells().data(), originalCells);
+  EXPECT_NE(copied.asciiCells().data(), assigned.asciiCells().data());
+
+  const FigFont builtin = builtinFigFont("standard").value();
+  FigFont shared = builtin;
+  EXPECT_EQ(shared.asciiCells().data(), builtin.asciiCells().data());
+  EXPECT_EQ(allRows(shared), expected);
+  const FigFont& alias = shared;
+  shared = alias;  // assigned to itself
+  EXPECT_EQ(allRows(shared), expected);
+
+  const char8_t* const copiedCells = copied.asciiCells().data();
+  FigFont fromCopy(FigFont{copied});
+  FigFont taken(std::move(fromCopy));
+  EXPECT_EQ(allRows(taken), expected);
+  // What the move left: a font not read.
+  EXPECT_TRUE(fromCopy.glyphs().empty());
+  EXPECT_EQ(fromCopy.height(), 0u);
+  EXPECT_FALSE(fromCopy.hasAsciiCells());
+  EXPECT_EQ(fromCopy.find(U'A'), nullptr);
+  EXPECT_NE(taken.asciiCells().data(), copiedCells);
+  const char8_t* const takenCells = taken.asciiCells().data();
+  shared = std::move(taken);
+  EXPECT_EQ(shared.asciiCells().data(), takenCells);
+  EXPECT_EQ(allRows(shared), expected);
+  shared = builtin;
+  EXPECT_EQ(shared.asciiCells().data(), builtin.asciiCells().data());
+  EXPECT_EQ(allRows(shared), expected);
+
+  // Taken apart, a borrowed font changes a copy of the tables it borrowed, never theirs.
+  const FigFont characters = testing::withCharacterCellsOnly(builtin);
+  EXPECT_FALSE(characters.hasAsciiCells());
+  EXPECT_EQ(allRows(characters), expected);
+  EXPECT_TRUE(builtin.hasAsciiCells());
+  EXPECT_EQ(allRows(builtinFigFont("standard").value()), expected);
 }
 
 TEST(FigFontReader, CodeTagsInEveryBase) {

@@ -106,5 +106,36 @@ TEST(FontLibraryGen, HoldsAStoreFontPlainAndRefusesAnyOther) {
             "with \"flf2\" or \"tlf2\"\n");
 }
 
+// The font held plain is borrowed by the default font, cells and all: its cells are the text's
+// own glyph lines, which must then be plain ASCII. Any reader takes the others.
+TEST(FontLibraryGen, RefusesToHoldPlainAFontWhoseGlyphLinesAreNotPlainAscii) {
+  const std::string good = printableFont("flf2a$ 2 2 4 0 0", 2);
+  std::string inARow = good;
+  inARow.replace(inARow.find("!0@"), 3, "!\xC3\xA9@");
+  const struct {
+    std::string what;
+    std::string text;
+  } cases[] = {
+      {"in-a-row", inARow},
+      {"after-the-glyphs", good + "\xC3\xA9\n"},
+      {"a-nul-byte", good + std::string(1, '\0') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult result =
+        generate("plain-" + c.what, good, "bad", "pin-of-bad", "pkg", "standard", c.text);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "font_library_gen: font standard, to be held plain, is refused: its glyph lines are "
+              "not plain ASCII, which the tables keep as the text's own bytes\n");
+  }
+  // Bytes beyond ASCII in a comment are kept as they are, and the font held plain.
+  std::string inAComment = printableFont("flf2a$ 2 2 4 0 1", 2);
+  inAComment.insert(inAComment.find('\n') + 1, "caf\xC3\xA9\n");
+  const RunResult held =
+      generate("plain-comment", good, "bad", "pin-of-bad", "pkg", "standard", inAComment);
+  EXPECT_EQ(held.exitCode, 0) << held.err;
+}
+
 }  // namespace
 }  // namespace banner::testing

@@ -15,6 +15,7 @@
 #include "archive_fixtures.h"
 #include "banner/bindata.h"
 #include "banner/store.h"
+#include "figfont_access.h"
 #include "fixture_fonts.h"
 #include "font_manifest.h"
 #include "library_entries.h"
@@ -136,6 +137,75 @@ TEST(FontLibraryCatalogue, TheDefaultFontIsHeldPlainAsTheStoreHoldsIt) {
   ASSERT_TRUE(stored.ok()) << stored.error().message;
   EXPECT_TRUE(tables.plainText == *stored);
   EXPECT_EQ(builtinFontText("").value(), *stored);
+}
+
+// The index of `font`'s glyph for `c`, or -1 when it has none.
+std::ptrdiff_t glyphIndex(const FigFont& font, char32_t c) {
+  const Glyph* const glyph = font.find(c);
+  return glyph == nullptr ? -1 : glyph - font.glyphs().data();
+}
+
+// The default font was read when the tables were made, and borrows them: it is the font the
+// reader reads from its text now, in everything a caller or layout sees, and holds no copy of them.
+TEST(FontLibraryCatalogue, TheDefaultFontIsWhatTheReaderReadsFromItsTextAndBorrowsIt) {
+  const std::string_view text = library::catalogue().plainText;
+  const Result<FigFont> built = builtinFigFont("");
+  const Result<FigFont> read = readFigFont("standard", text);
+  ASSERT_TRUE(built.ok() && read.ok());
+  EXPECT_EQ(built->name, read->name);
+  const FontHeader& a = built->header;
+  const FontHeader& b = read->header;
+  EXPECT_EQ(a.signature, b.signature);
+  EXPECT_EQ(a.format, b.format);
+  EXPECT_EQ(a.hardblank, b.hardblank);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.baseline, b.baseline);
+  EXPECT_EQ(a.maxLength, b.maxLength);
+  EXPECT_EQ(a.oldLayout, b.oldLayout);
+  EXPECT_EQ(a.commentLines, b.commentLines);
+  EXPECT_EQ(a.printDirection, b.printDirection);
+  EXPECT_EQ(a.fullLayout, b.fullLayout);
+  EXPECT_EQ(a.codetagCount, b.codetagCount);
+  EXPECT_EQ(built->comments, read->comments);
+  EXPECT_EQ(built->height(), read->height());
+  EXPECT_EQ(built->hasAsciiCells(), read->hasAsciiCells());
+  EXPECT_EQ(built->hasSingleColumnCells(), read->hasSingleColumnCells());
+  EXPECT_TRUE(built->asciiCells() == read->asciiCells());
+  EXPECT_TRUE(built->cells() == read->cells());
+  EXPECT_EQ(built->codes(), read->codes());
+  ASSERT_EQ(built->glyphs().size(), read->glyphs().size());
+  for (std::size_t i = 0; i < built->glyphs().size(); ++i) {
+    const Glyph& x = built->glyphs()[i];
+    const Glyph& y = read->glyphs()[i];
+    SCOPED_TRACE("glyph " + std::to_string(x.code));
+    EXPECT_TRUE(x.code == y.code && x.firstRow == y.firstRow && x.width == y.width);
+    const std::span<const FigFont::RowSpan> xs = built->rowSpans(x);
+    const std::span<const FigFont::RowSpan> ys = read->rowSpans(y);
+    for (std::size_t r = 0; r < built->height(); ++r) {
+      EXPECT_TRUE(xs[r].offset == ys[r].offset && xs[r].length == ys[r].length &&
+                  xs[r].leadingBlanks == ys[r].leadingBlanks &&
+                  xs[r].trailingBlanks == ys[r].trailingBlanks)
+          << "row " << r;
+      EXPECT_EQ(built->row(x, r), read->row(y, r)) << "row " << r;
+    }
+  }
+  // Every code below 0x3000, and those of every tag (negative ones given as decodeInput does).
+  std::vector<char32_t> asked;
+  for (char32_t c = 0; c < 0x3000; ++c) asked.push_back(c);
+  for (const std::int64_t code : read->codes()) asked.push_back(static_cast<char32_t>(code));
+  asked.insert(asked.end(), {0x10FFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF});
+  for (const char32_t c : asked) {
+    EXPECT_EQ(glyphIndex(*built, c), glyphIndex(*read, c)) << "U+" << std::hex << std::uint32_t{c};
+  }
+  // Its cells are the plain text's own glyph lines, and the padding after them is there.
+  const std::u8string_view cells = built->asciiCells();
+  const auto* const textBytes = reinterpret_cast<const char8_t*>(text.data());
+  EXPECT_TRUE(cells.data() >= textBytes && cells.data() + cells.size() == textBytes + text.size());
+  const char8_t* const padding = cells.data() + cells.size();
+  EXPECT_TRUE(std::all_of(padding, padding + FigFont::kAsciiCellsPadding,
+                          [](char8_t c) { return c == u8'\0'; }));
+  EXPECT_EQ(detail::FigFontAccess::storage(*built).owned, nullptr);
+  EXPECT_NE(detail::FigFontAccess::storage(*read).owned, nullptr);
 }
 
 // The store behind NewFigure, Asset and the greeting: the manifest's 149 fonts under their keys,

@@ -691,9 +691,11 @@ TEST(Typesetter, TextSplitAnywhereGivesTheRowsOfOneCall) {
 // to remember them.
 TEST(Typesetter, HandMadeBytesBeyondAsciiAreNotReadPastTheEngine) {
   FigFont font = readEngineFont("flf2a$ 1 1 10 0 0", 1, {{U'a', {"aa"}}});
-  for (char8_t& c : detail::FigFontAccess::storage(font).asciiCells) {
-    if (c == u8'a') c = static_cast<char8_t>(0xE9);
-  }
+  detail::FigFontAccess::editTables(font, [](detail::FigFontAccess::Tables& tables) {
+    for (char8_t& c : tables.asciiCells) {
+      if (c == u8'a') c = static_cast<char8_t>(0xE9);
+    }
+  });
   RenderOptions options = unlimited();
   options.horizontal = HorizontalLayout::kUniversalSmushing;
   const Result<Rows> rows = render(std::string(600, 'a'), font, options);

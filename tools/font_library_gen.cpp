@@ -8,20 +8,23 @@
 // The library folder holds the catalogue's normalised files as <source>/<file>. A catalogue
 // text that is a store font (the same SHA-256) is a reference to the store's font; "-" for the
 // catalogue gives tables of the store's names alone. The store font named last (the default
-// font) is held here as plain text as well, from its normalised file: a start that uses it then
-// inflates nothing.
+// font) is held here as plain text as well, from its normalised file, with the tables the engine's
+// reader reads from it (glyphs, row spans, the index below 256; its cells are the text's glyph
+// lines): a start that uses it then inflates and reads nothing, and copies none of them.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "banner/figfont.h"
 #include "banner/limits.h"
+#include "figfont_access.h"
 #include "font_manifest.h"
 #include "generator_support.h"
 #include "library_entries.h"
@@ -65,9 +68,14 @@ struct Library {
   std::vector<Origin> origins;
   std::vector<Name> names;  // in byte order
   std::vector<Text> texts;  // in order of their first names
-  // The text also held plain, and which of `texts` it is (kNoPlainText for none).
+  // The text also held plain, which of `texts` it is (kNoPlainText for none), and the font the
+  // engine's reader reads from it.
   std::string plainText;
   std::size_t plainTextIndex = banner::library::kNoPlainText;
+  std::optional<banner::FigFont> plainFont;
+  // Where the font's comments are in the text (offset and size), and its glyph lines, its cells.
+  std::vector<std::pair<std::size_t, std::size_t>> plainComments;
+  std::size_t plainCellsAt = 0;
 };
 
 bool readFile(const std::filesystem::path& path, std::string& out) {
@@ -185,7 +193,32 @@ std::string collectTexts(const banner::tools::ManifestResult& store,
   return {};
 }
 
-// Reads the text of the store's font `name` from `file`, to be held plain.
+// Why the tables cannot hold `font`, read from `text`, as a font to borrow (empty when they can),
+// and where in `text` they find its comments and cells. They keep the font's pieces as pieces of
+// the text: its signature the text's start, its comments the lines after the header, its cells
+// the glyph lines, which must then be plain ASCII.
+std::string placePlainFont(const banner::FigFont& font, std::string_view text, Library& library) {
+  const std::u8string_view cells = font.asciiCells();
+  if (!font.hasAsciiCells() || !text.ends_with(std::string_view(
+                                   reinterpret_cast<const char*>(cells.data()), cells.size()))) {
+    return "its glyph lines are not plain ASCII, which the tables keep as the text's own bytes";
+  }
+  library.plainCellsAt = text.size() - cells.size();
+  if (!text.starts_with(font.header.signature)) return "its signature does not start its text";
+  std::size_t at = text.find('\n') + 1;
+  for (const std::string& comment : font.comments) {
+    if (at > text.size() || text.compare(at, comment.size(), comment) != 0 ||
+        (at + comment.size() < text.size() && text[at + comment.size()] != '\n')) {
+      return "its comments are not the lines after its header";
+    }
+    library.plainComments.emplace_back(at, comment.size());
+    at += comment.size() + 1;
+  }
+  return {};
+}
+
+// Reads the text of the store's font `name` from `file`, to be held plain, and the font the
+// engine's reader reads from it.
 std::string collectPlainText(const std::string& name, const std::filesystem::path& file,
                              Library& library) {
   const auto named = std::find_if(library.names.begin(), library.names.end(),
@@ -198,8 +231,14 @@ std::string collectPlainText(const std::string& name, const std::filesystem::pat
   if (const std::string problem = checkText(name, content); !problem.empty()) {
     return "font " + name + " is refused: " + problem;
   }
+  banner::Result<banner::FigFont> font = banner::readFigFont(name, content);
+  if (!font) return "font " + name + " is refused: " + font.error().message;
+  if (const std::string problem = placePlainFont(*font, content, library); !problem.empty()) {
+    return "font " + name + ", to be held plain, is refused: " + problem;
+  }
   library.plainText = std::move(content);
   library.plainTextIndex = named->text;
+  library.plainFont = std::move(font).value();
   return {};
 }
 
@@ -223,6 +262,115 @@ class Strings {
   std::string text_;
   std::map<std::string, std::size_t> offsets_;
 };
+
+// A code as a C++ literal: the least int64 is no literal of its own.
+std::string codeLiteral(std::int64_t code) {
+  if (code == std::numeric_limits<std::int64_t>::min()) return "INT64_MIN";
+  return std::to_string(code);
+}
+
+// An optional header field as a C++ expression.
+std::string optionalLiteral(const std::optional<int>& value) {
+  return value ? std::to_string(*value) : "std::nullopt";
+}
+
+// The text held plain with its cells' padding after it, and the reader's tables of it, with
+// static_asserts that they keep what FigFont's storage promises.
+std::string plainTablesSource(const Library& library) {
+  std::ostringstream out;
+  out << "// The text held plain, then the NUL bytes that pad its cells.\n"
+      << "constexpr std::size_t kPlainTextSize = " << library.plainText.size() << ";\n"
+      << "constexpr std::array<char8_t, kPlainTextSize + FigFont::kAsciiCellsPadding> kPlainText = "
+         "{";
+  std::vector<unsigned char> padded(library.plainText.begin(), library.plainText.end());
+  padded.resize(padded.size() + banner::FigFont::kAsciiCellsPadding, 0);
+  banner::tools::emitBytes(out, padded);
+  out << "\n};\n\n";
+  if (!library.plainFont) return out.str();
+  const banner::FigFont& font = *library.plainFont;
+  const banner::detail::FigFontAccess::Storage& storage =
+      banner::detail::FigFontAccess::storage(font);
+  out << "// The text held plain as the engine's reader reads it: its comments (pieces of the "
+         "text),\n// glyphs, rows and index below 256; its cells are the text from kPlainCellsAt "
+         "on.\n"
+      << "constexpr std::size_t kPlainCellsAt = " << library.plainCellsAt << ";\n"
+      << "constexpr std::size_t kPlainHeight = " << font.height() << ";\n"
+      << "constexpr std::array<StringRef, " << library.plainComments.size()
+      << "> kPlainComments = {{";
+  for (const auto& [offset, size] : library.plainComments) {
+    out << "\n    {" << offset << ", " << size << "},";
+  }
+  out << "\n}};\n\nconstexpr std::array<Glyph, " << storage.glyphs.size() << "> kPlainGlyphs = {{";
+  for (std::size_t i = 0; i < storage.glyphs.size(); ++i) {
+    const banner::Glyph& glyph = storage.glyphs[i];
+    out << (i % 4 == 0 ? "\n    " : " ") << '{' << codeLiteral(glyph.code) << ", " << glyph.firstRow
+        << ", " << glyph.width << "},";
+  }
+  out << "\n}};\n\nconstexpr std::array<FigFont::RowSpan, " << storage.rowSpans.size()
+      << "> kPlainRows = {{";
+  for (std::size_t i = 0; i < storage.rowSpans.size(); ++i) {
+    const banner::FigFont::RowSpan& row = storage.rowSpans[i];
+    out << (i % 4 == 0 ? "\n    " : " ") << '{' << row.offset << ", " << row.length << ", "
+        << row.leadingBlanks << ", " << row.trailingBlanks << "},";
+  }
+  out << "\n}};\n\nconstexpr std::array<std::int32_t, " << storage.latin1Index.size()
+      << "> kPlainLatin1Index = {";
+  for (std::size_t i = 0; i < storage.latin1Index.size(); ++i) {
+    out << (i % 16 == 0 ? "\n    " : " ") << storage.latin1Index[i] << ',';
+  }
+  out << "\n};\n\n"
+      << "// What FigFont's storage promises, which a font that borrows the tables keeps.\n"
+      << "constexpr bool plainTablesKeepTheirPromises() {\n"
+      << "  for (std::size_t i = kPlainTextSize; i < kPlainText.size(); ++i) {\n"
+      << "    if (kPlainText[i] != 0) return false;\n"
+      << "  }\n"
+      << "  for (std::size_t i = 0; i < kPlainGlyphs.size(); ++i) {\n"
+      << "    const Glyph& glyph = kPlainGlyphs[i];\n"
+      << "    if (i > 0 && kPlainGlyphs[i - 1].code >= glyph.code) return false;\n"
+      << "    if (glyph.firstRow + kPlainHeight > kPlainRows.size()) return false;\n"
+      << "  }\n"
+      << "  for (const FigFont::RowSpan& row : kPlainRows) {\n"
+      << "    if (row.offset + std::size_t{row.length} > kPlainTextSize - kPlainCellsAt) return "
+         "false;\n"
+      << "  }\n"
+      << "  for (std::size_t code = 0; code < kPlainLatin1Index.size(); ++code) {\n"
+      << "    const std::int32_t at = kPlainLatin1Index[code];\n"
+      << "    if (at >= 0 && (static_cast<std::size_t>(at) >= kPlainGlyphs.size() ||\n"
+      << "                    kPlainGlyphs[static_cast<std::size_t>(at)].code != "
+         "static_cast<std::int64_t>(code))) {\n"
+      << "      return false;\n"
+      << "    }\n"
+      << "  }\n"
+      << "  return kPlainLatin1Index.size() == 256;\n"
+      << "}\n"
+      << "static_assert(plainTablesKeepTheirPromises());\n\n";
+  return out.str();
+}
+
+// The definition of plainFont().
+std::string plainFontSource(const Library& library) {
+  if (!library.plainFont) return "PlainFont plainFont() noexcept { return {}; }\n\n";
+  const banner::FigFont& font = *library.plainFont;
+  const banner::FontHeader& header = font.header;
+  std::ostringstream out;
+  out << "PlainFont plainFont() noexcept {\n"
+      << "  return {{0, " << header.signature.size() << "},\n"
+      << "          "
+      << (header.format == banner::FontFormat::kFlf2 ? "FontFormat::kFlf2" : "FontFormat::kTlf2")
+      << ",\n"
+      << "          " << static_cast<std::uint32_t>(header.hardblank) << ", " << header.height
+      << ", " << header.baseline << ", " << header.maxLength << ", " << header.oldLayout << ", "
+      << header.commentLines << ",\n"
+      << "          " << optionalLiteral(header.printDirection) << ", "
+      << optionalLiteral(header.fullLayout) << ", " << optionalLiteral(header.codetagCount) << ",\n"
+      << "          kPlainComments,\n"
+      << "          {kPlainHeight, kPlainGlyphs, kPlainRows, kPlainLatin1Index,\n"
+      << "           std::u8string_view(kPlainText.data() + kPlainCellsAt, kPlainText.size() - "
+         "kPlainCellsAt),\n"
+      << "           " << (font.hasSingleColumnCells() ? "true" : "false") << "}};\n"
+      << "}\n\n";
+  return out.str();
+}
 
 // A C++ string literal of `bytes` (the names and files, a few kilobytes), in lines of about 100
 // columns: printable ASCII as itself, other bytes (and the quote, backslash and question mark)
@@ -300,7 +448,8 @@ std::string librarySource(const Library& library) {
          << library.names.size() << " names of " << library.texts.size() << " fonts; " << held
          << " texts are held here (" << textBytes << " bytes of text in " << images.size()
          << " compressed bytes), the others in the store.\n"
-         << "#include <array>\n#include <cstdint>\n\n#include \"library_entries.h\"\n\n"
+         << "#include <array>\n#include <cstdint>\n#include <optional>\n"
+         << "#include <string_view>\n\n#include \"library_entries.h\"\n\n"
          << "namespace banner::library {\nnamespace {\n\n"
          << "constexpr char kStrings[] =";
   emitLiteral(source, strings.text());
@@ -310,12 +459,9 @@ std::string librarySource(const Library& library) {
          << images.size() << "> kImages = {";
   banner::tools::emitBytes(source, images);
   // With the constants a start reads: the default font's text, read at every start that uses it.
-  source << "\n};\n\n// The text held plain.\nconstexpr std::array<unsigned char, "
-         << library.plainText.size() << "> kPlainText = {";
-  banner::tools::emitBytes(
-      source, std::vector<unsigned char>(library.plainText.begin(), library.plainText.end()));
+  source << "\n};\n\n" << plainTablesSource(library);
   source
-      << "\n};\n\nconstexpr OriginEntry kOrigins[] = {\n"
+      << "constexpr OriginEntry kOrigins[] = {\n"
       << origins.str() << "};\n\nconstexpr NameEntry kNames[] = {\n"
       << names.str() << "};\n\nconstexpr std::uint16_t kFolded[] = {" << foldedList.str()
       << "\n};\n\nconstexpr TextEntry kTexts[] = {\n"
@@ -343,10 +489,10 @@ std::string librarySource(const Library& library) {
       << "          kImages,\n"
       << "          kOrigins, kNames, kFolded, kTexts, kTextNames,\n"
       << "          std::string_view(reinterpret_cast<const char*>(kPlainText.data()), "
-         "kPlainText.size()),\n"
+         "kPlainTextSize),\n"
       << "          " << library.plainTextIndex << "};\n"
       << "}\n\n"
-      << "}  // namespace banner::library\n";
+      << plainFontSource(library) << "}  // namespace banner::library\n";
   return source.str();
 }
 

@@ -6,6 +6,7 @@
 
 #include "banner/bindata.h"
 #include "banner/quoting.h"
+#include "figfont_access.h"
 #include "figfont_reader.h"
 #include "library_entries.h"
 #include "out_of_memory.h"
@@ -73,6 +74,36 @@ Result<std::u8string> textBytes(const Catalogue& tables, const library::TextEntr
   Result<std::u8string> bytes = bindataReadBytes(entry->image, key, FigFont::kAsciiCellsPadding);
   if (!bytes) return assetReadError(key, bytes.error());
   return bytes;
+}
+
+// The default font, named `name`, as `plain` describes it: its header and comments copied, its
+// glyphs, rows, index and cells borrowed from the constant tables, which a start neither reads nor
+// copies.
+FigFont plainFigFont(const Catalogue& tables, const library::PlainFont& plain,
+                     std::string_view name) {
+  const auto pieceOfText = [&](library::StringRef ref) {
+    return tables.plainText.substr(ref.offset, ref.size);
+  };
+  FigFont font;
+  font.name = std::string(name);
+  FontHeader& header = font.header;
+  header.signature = std::string(pieceOfText(plain.signature));
+  header.format = plain.format;
+  header.hardblank = plain.hardblank;
+  header.height = plain.height;
+  header.baseline = plain.baseline;
+  header.maxLength = plain.maxLength;
+  header.oldLayout = plain.oldLayout;
+  header.commentLines = plain.commentLines;
+  header.printDirection = plain.printDirection;
+  header.fullLayout = plain.fullLayout;
+  header.codetagCount = plain.codetagCount;
+  font.comments.reserve(plain.comments.size());
+  for (const library::StringRef comment : plain.comments) {
+    font.comments.emplace_back(pieceOfText(comment));
+  }
+  detail::FigFontAccess::borrow(font, plain.tables);
+  return font;
 }
 
 }  // namespace
@@ -209,8 +240,10 @@ Result<FigFont> builtinFigFont(std::string_view name) {
     const std::size_t index = indexOf(tables, fontName);
     if (index == tables.names.size()) return notBuiltin(fontName);
     const std::uint16_t textIndex = tables.names[index].text;
-    // The default font is read from its plain text: nothing to inflate.
-    if (textIndex == tables.plainTextIndex) return readFigFont(fontName, tables.plainText);
+    // The default font was read when the tables were made: nothing to inflate, read or copy.
+    if (textIndex == tables.plainTextIndex) {
+      return plainFigFont(tables, library::plainFont(), fontName);
+    }
     Result<std::u8string> text = textBytes(tables, tables.texts[textIndex], fontName);
     if (!text) return std::move(text).error();
     // The font keeps the text it was inflated into as its cells, rather than a copy of it: at a

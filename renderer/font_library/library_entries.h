@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "banner/figfont.h"
+#include "figfont_access.h"
 
 namespace banner::library {
 
@@ -39,6 +43,27 @@ struct TextEntry {
   std::uint16_t nameCount;
 };
 
+// The text held plain as the engine's reader reads it (readFigFont of the whole text), read when
+// the tables were generated: the header's values, the comment lines, and the reader's tables, which
+// the default font borrows rather than reading the text at every start. The signature and the
+// comments are pieces of the plain text; the cells are its glyph lines, the bytes after them its
+// padding.
+struct PlainFont {
+  StringRef signature;
+  FontFormat format = FontFormat::kFlf2;
+  char32_t hardblank = U'$';
+  int height = 0;
+  int baseline = 0;
+  int maxLength = 0;
+  int oldLayout = 0;
+  int commentLines = 0;
+  std::optional<int> printDirection;
+  std::optional<int> fullLayout;
+  std::optional<int> codetagCount;
+  std::span<const StringRef> comments;
+  detail::BorrowedTables tables;
+};
+
 // The plain text's index when no text is held plain.
 inline constexpr std::uint16_t kNoPlainText = 0xFFFF;
 
@@ -58,6 +83,10 @@ struct Catalogue {
 
 // The generated tables.
 Catalogue catalogue() noexcept;
+
+// The text held plain, as read when the tables were generated; a PlainFont without glyphs when no
+// text is held plain.
+PlainFont plainFont() noexcept;
 
 // How a name is folded for suggestions: ASCII letters in lower case, '-' and '_' as spaces.
 constexpr char foldedChar(char c) noexcept {

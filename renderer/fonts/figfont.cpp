@@ -1,4 +1,4 @@
-// FigFont's lookups, reading font text into a FigFont, and the layout modes its header asks for.
+// FigFont's copies and lookups, reading font text into a FigFont, and its header's layout modes.
 #include "banner/figfont.h"
 
 #include <algorithm>
@@ -20,6 +20,26 @@ const char32_t* detail::WidenedCells::get(std::u8string_view bytes) const {
     return fresh.release();
   }
   return made;  // another thread made them first
+}
+
+FigFont::Storage::Storage(const Storage& other)
+    : height(other.height),
+      glyphs(other.glyphs),
+      cells(other.cells),
+      asciiCells(other.asciiCells),
+      rowSpans(other.rowSpans),
+      latin1Index(other.latin1Index),
+      singleColumnCells(other.singleColumnCells),
+      owned(other.owned ? std::make_unique<OwnedTables>(*other.owned) : nullptr) {
+  if (owned) viewOwned();
+}
+
+void FigFont::Storage::viewOwned() noexcept {
+  glyphs = owned->glyphs;
+  cells = owned->cells;
+  asciiCells = owned->asciiCells;
+  rowSpans = owned->rowSpans;
+  latin1Index = owned->latin1Index;
 }
 
 const Glyph* FigFont::find(char32_t c) const noexcept {

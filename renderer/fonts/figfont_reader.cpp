@@ -25,6 +25,7 @@ namespace banner::detail {
 namespace {
 
 using Storage = detail::FigFontAccess::Storage;
+using Tables = detail::FigFontAccess::Tables;
 
 // One character of font text: a UTF-8 sequence, or a byte that starts none, kept
 // as itself (see kRawByteBase) so that it is written back unchanged.
@@ -163,11 +164,11 @@ bool allSingleColumn(std::u32string_view cells) {
 
 // The font's cells as bytes, when they are all ASCII; else whether each takes one
 // column, decided here once so that layout measures only fonts that need it.
-void keepAsciiCells(Storage& font) {
+void keepAsciiCells(Storage& storage, Tables& font) {
   char32_t bits = 0;
   for (const char32_t c : font.cells) bits |= c;
   if (bits >= 0x80) {
-    font.singleColumnCells = allSingleColumn(font.cells);
+    storage.singleColumnCells = allSingleColumn(font.cells);
     return;
   }
   font.asciiCells.resize(font.cells.size() + FigFont::kAsciiCellsPadding);
@@ -209,7 +210,7 @@ struct AdoptedText {
 
 // The font's byte cells for glyph text that is plain ASCII: the text itself, with
 // the padding after it. Not plain (and left empty) when the text is not.
-AdoptedText adoptPlainText(Storage& font, std::string_view glyphText, RowScan scan) {
+AdoptedText adoptPlainText(Tables& font, std::string_view glyphText, RowScan scan) {
   const std::size_t size = glyphText.size();
   if (scan == RowScan::kFast && hasFastRows()) {
     PlainCopy copy;
@@ -255,7 +256,7 @@ void sortKeepingLast(std::vector<Glyph>& glyphs) {
 // Orders the glyphs by code, keeping the last one read for each code, and indexes
 // the codes below 256. Those are placed through the index; the others (negative tags, and those
 // of 256 and more) are sorted only when they came out of order.
-void indexGlyphs(Storage& font) {
+void indexGlyphs(Tables& font) {
   const std::vector<Glyph>& read = font.glyphs;
   const Glyph* const glyphs = read.data();
   const std::size_t count = read.size();
@@ -333,27 +334,28 @@ AdoptedText plainTextOf(std::string_view text, RowScan scan) noexcept {
   return {isPlainAscii(text), std::nullopt};
 }
 
-// Reads the glyph lines after the comments into `font`; an error only for a line
-// that is too long. With `kept`, `text` is the font's own cells, plain ASCII, as scanned.
-Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view text, Lines& lines,
-                        RowScan scan, const std::optional<AdoptedText>& kept) {
-  Storage& storage = detail::FigFontAccess::storage(font);
-  storage.height = static_cast<std::size_t>(font.header.height);
+// Reads the glyph lines after the comments into `tables`, which `storage` (of `height`) will show;
+// an error only for a line that is too long. With `kept`, `text` is the font's own cells, plain
+// ASCII, as scanned.
+Result<bool> readGlyphs(Storage& storage, Tables& tables, std::string_view name,
+                        std::string_view text, Lines& lines, RowScan scan,
+                        const std::optional<AdoptedText>& kept) {
+  const std::size_t height = storage.height;
   const std::string_view glyphText = lines.rest();
-  const AdoptedText adopted = kept ? *kept : adoptPlainText(storage, glyphText, scan);
+  const AdoptedText adopted = kept ? *kept : adoptPlainText(tables, glyphText, scan);
   const bool plain = adopted.plain;
   // Rows count their offsets from where the cells begin: the glyph text, unless all of it is kept.
   const auto glyphsAt = static_cast<std::size_t>(glyphText.data() - text.data());
   const std::size_t cellsAt = kept ? 0 : glyphsAt;
   if (!plain) {
     // Rows take at most one character per byte, so the buffer never moves.
-    storage.cells.reserve(glyphText.size());
+    tables.cells.reserve(glyphText.size());
   }
   // Lines end at line feeds alone unless a carriage return ends some.
   const std::size_t lineBound = adopted.lineFeeds && !lines.returnsEndLines()
                                     ? *adopted.lineFeeds + 1
                                     : lines.remainingLinesBound();
-  GlyphReader glyphs(storage, lineBound);
+  GlyphReader glyphs(tables, height, lineBound);
   if (plain && scan == RowScan::kFast && hasFastRows() && !lines.returnsEndLines()) {
     const std::size_t overlong = readPlainRowsFast(glyphs, text, glyphsAt, cellsAt, lines.number());
     if (overlong != 0) return overlongLine(name, overlong);
@@ -362,7 +364,7 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
       if (glyphs.wantsTag()) return glyphs.takeTag(line);
       glyphs.takeRow(
           plain ? plainRowSpan(line, static_cast<std::size_t>(line.data() - text.data()) - cellsAt)
-                : decodedRow(storage.cells, line));
+                : decodedRow(tables.cells, line));
       return true;
     });
     if (lines.stoppedAtLongLine()) return overlongLine(name, lines.number() + 1);
@@ -370,7 +372,7 @@ Result<bool> readGlyphs(FigFont& font, std::string_view name, std::string_view t
   glyphs.finish(!plain);
   if (!plain) {
     // Text beyond ASCII, often only in code tag lines, may still draw in ASCII.
-    keepAsciiCells(storage);
+    keepAsciiCells(storage, tables);
   }
   return true;
 }
@@ -386,9 +388,9 @@ std::optional<Error> sizeRefusal(std::string_view name, std::size_t size,
                                          std::to_string(limit)};
 }
 
-// Reads `text` into `font`, from its header on.
-Result<bool> readText(FigFont& font, std::string_view name, std::string_view text, RowScan scan,
-                      const std::optional<AdoptedText>& kept) {
+// Reads `text` into `font`, from its header on, its tables into `tables`, which it owns.
+Result<bool> readText(FigFont& font, Tables& tables, std::string_view name, std::string_view text,
+                      RowScan scan, const std::optional<AdoptedText>& kept) {
   Lines lines(text);
   const std::optional<std::string_view> first = lines.next();
   if (lines.stoppedAtLongLine()) return overlongLine(name, 1);
@@ -408,9 +410,12 @@ Result<bool> readText(FigFont& font, std::string_view name, std::string_view tex
     }
     font.comments.emplace_back(*line);
   }
-  Result<bool> glyphs = readGlyphs(font, name, text, lines, scan, kept);
+  Storage& storage = detail::FigFontAccess::storage(font);
+  storage.height = static_cast<std::size_t>(font.header.height);
+  Result<bool> glyphs = readGlyphs(storage, tables, name, text, lines, scan, kept);
   if (!glyphs) return std::move(glyphs).error();
-  indexGlyphs(detail::FigFontAccess::storage(font));
+  indexGlyphs(tables);
+  storage.viewOwned();
   return true;
 }
 
@@ -420,7 +425,8 @@ Result<FigFont> readFigFontText(std::string_view name, std::string_view text,
                                 const ReadLimits& limits, RowScan scan) {
   if (std::optional<Error> refusal = sizeRefusal(name, text.size(), limits)) return *refusal;
   FigFont font;
-  Result<bool> read = readText(font, name, text, scan, std::nullopt);
+  Tables& tables = detail::FigFontAccess::freshTables(font);
+  Result<bool> read = readText(font, tables, name, text, scan, std::nullopt);
   if (!read) return std::move(read).error();
   return font;
 }
@@ -433,12 +439,13 @@ Result<FigFont> readFigFontText(std::string_view name, std::u8string&& text,
   const AdoptedText kept = plainTextOf(chars, scan);
   if (!kept.plain) return readFigFontText(name, chars, limits, scan);
   FigFont font;
-  std::u8string& cells = detail::FigFontAccess::storage(font).asciiCells;
+  Tables& tables = detail::FigFontAccess::freshTables(font);
+  std::u8string& cells = tables.asciiCells;
   cells = std::move(text);
   cells.append(FigFont::kAsciiCellsPadding, u8'\0');
   const std::string_view bytes(reinterpret_cast<const char*>(cells.data()),
                                cells.size() - FigFont::kAsciiCellsPadding);
-  Result<bool> read = readText(font, name, bytes, scan, kept);
+  Result<bool> read = readText(font, tables, name, bytes, scan, kept);
   if (!read) return std::move(read).error();
   return font;
 }

@@ -138,9 +138,9 @@ inline FigFont::RowSpan plainRowSpan(std::string_view line, std::size_t offset) 
 // row on every line; a glyph is kept when its last row comes.
 class GlyphReader {
  public:
-  // `lineBound`: at most how many lines are left.
-  GlyphReader(detail::FigFontAccess::Storage& font, std::size_t lineBound)
-      : font_(font), height_(font.height), tagAt_(kRequiredCodes.size() * font.height) {
+  // Glyphs of `height` rows into `font`; `lineBound`: at most how many lines are left.
+  GlyphReader(detail::FigFontAccess::Tables& font, std::size_t height, std::size_t lineBound)
+      : font_(font), height_(height), tagAt_(kRequiredCodes.size() * height) {
     // Every line is a row or a tag, and a glyph takes one line at least. The rows'
     // room is not zero-filled (DefaultInitAllocator); finish() cuts it to the rows kept.
     font_.rowSpans.resize(lineBound);
@@ -224,7 +224,7 @@ class GlyphReader {
     keptRows_ += height_;
   }
 
-  detail::FigFontAccess::Storage& font_;
+  detail::FigFontAccess::Tables& font_;
   FigFont::RowSpan* rows_ = nullptr;
   std::size_t height_;
   std::size_t rowCount_ = 0;  // rows written

@@ -120,8 +120,10 @@ class WidenedCells {
 
 // A font read for the layout engine. A later glyph for the same code replaces an
 // earlier one, as in FIGlet 2.2.5. Rows are kept in one buffer, so a font costs a
-// few allocations however many glyphs it has. Its glyphs and their rows are read
-// through the functions below; only its reader writes them.
+// few allocations however many glyphs it has (the default built-in font none: its
+// tables were read when the library was built, and the font shows them where they lie).
+// Its glyphs and their rows are read through the functions below; only its reader
+// writes them. A copy is a font of its own, valid when the original is gone.
 class FigFont {
  public:
   std::string name;  // for messages
@@ -189,20 +191,63 @@ class FigFont {
 
  private:
   friend struct detail::FigFontAccess;
+  // The tables of a font read at run time, which the font owns: Storage's views show them whole.
+  struct OwnedTables {
+    std::vector<Glyph> glyphs;
+    std::u32string cells;
+    std::u8string asciiCells;
+    std::vector<RowSpan, detail::DefaultInitAllocator<RowSpan>> rowSpans;
+    std::vector<std::int32_t> latin1Index;
+  };
   // What the reader writes, and what it promises: `height` row spans per glyph
   // from Glyph::firstRow, each within the cells; `asciiCells` the cells as bytes and
   // kAsciiCellsPadding NUL bytes when all are ASCII (`cells` then empty), or empty
   // (`cells` then holds them); `singleColumnCells` whether every cell
   // takes one column; `latin1Index` the glyph index per code
   // below 256 (-1 for none), or empty when nothing was read.
+  //
+  // The tables are views: of `owned`'s tables, for a font read at run time; or, with no `owned`,
+  // of constant data that outlives every font (a font read when the library was built, which a
+  // start then neither reads nor copies). `owned` is behind a pointer, so that a move leaves the
+  // views valid; a copy owns a copy of what the original owns, and shares what it borrows.
   struct Storage {
     std::size_t height = 0;
-    std::vector<Glyph> glyphs;
-    std::u32string cells;
-    std::u8string asciiCells;
-    std::vector<RowSpan, detail::DefaultInitAllocator<RowSpan>> rowSpans;
-    std::vector<std::int32_t> latin1Index;
+    std::span<const Glyph> glyphs;
+    std::u32string_view cells;
+    std::u8string_view asciiCells;  // with its padding
+    std::span<const RowSpan> rowSpans;
+    std::span<const std::int32_t> latin1Index;
     bool singleColumnCells = true;
+    std::unique_ptr<OwnedTables> owned;
+
+    Storage() = default;
+    BANNER_EXPORT Storage(const Storage& other);
+    // The moved-from storage is left empty, as a font not read.
+    Storage(Storage&& other) noexcept { take(other); }
+    Storage& operator=(const Storage& other) {
+      if (this != &other) *this = Storage(other);
+      return *this;
+    }
+    Storage& operator=(Storage&& other) noexcept {
+      if (this != &other) take(other);
+      return *this;
+    }
+    ~Storage() = default;
+
+    // Points the views at `owned`'s tables.
+    BANNER_EXPORT void viewOwned() noexcept;
+
+   private:
+    void take(Storage& other) noexcept {
+      height = std::exchange(other.height, 0);
+      glyphs = std::exchange(other.glyphs, {});
+      cells = std::exchange(other.cells, {});
+      asciiCells = std::exchange(other.asciiCells, {});
+      rowSpans = std::exchange(other.rowSpans, {});
+      latin1Index = std::exchange(other.latin1Index, {});
+      singleColumnCells = std::exchange(other.singleColumnCells, true);
+      owned = std::move(other.owned);
+    }
   };
   // Before storage_, so that an assignment drops the characters made from the old bytes before
   // it copies new ones: one that throws halfway leaves no characters of another font's bytes.
