@@ -95,6 +95,7 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EPKcmRKS3_.constprop.0)
     *libc.a:libc-cleanup.o(.text)
     *(.text._ZNK6banner7FigFont4findEDi)
+    *(.text._ZN6banner12_GLOBAL__N_19runLengthESt17basic_string_viewIcSt11char_traitsIcEEmNS0_9ByteRangeE.lto_priv.*)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_)
     *(.text._ZN6banner13defaultLayoutERKNS_10FontHeaderENS_14InterpretationE)
     *(.text._ZN7figtext12_GLOBAL__N_112BannerWriter5flushEb)
@@ -114,7 +115,6 @@ SECTIONS
     *libc.a:mempcpy.o(.text)
     *(.text._ZN6banner12_GLOBAL__N_16fontAtERKNS_7library9CatalogueEm.lto_priv.*)
     *(.text._ZN6banner14findStoreEntryESt4spanIKNS_10StoreEntryELm18446744073709551615EESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEmmmc)
     *libdeflate.a:deflate_decompress.o(.text)
     *(.text._ZN6banner12_GLOBAL__N_18storeKeyERKNS_7library9CatalogueERKNS1_9TextEntryE.lto_priv.*)
     *libc.a:strcspn-sse4.o(.text.sse4.2)
@@ -130,7 +130,6 @@ SECTIONS
     *(.text._ZN6banner8LineRowsIDuE4growEm)
     *libc.a:strlen-avx2.o(.text.avx)
     *(.text._ZN7figtext6Output8writeRawESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *libc.a:dl-tls_init_tp.o(.text)
     *libc.a:memset-avx2-unaligned-erms.o(.text.avx)
     *(.text._ZN6banner6detail17scanPlainTextFastESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -158,6 +157,7 @@ SECTIONS
     *(.text._ZN6banner15VerticalStacker6finishERSt6vectorINSt7__cxx1112basic_stringIDiSt11char_traitsIDiESaIDiEEESaIS7_EE)
     *(.text._ZN7figtext6Output6finishEv)
     *(.text._ZN7figtext9joinWordsERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE)
+    *(.text._ZN6banner12_GLOBAL__N_19appendRunESt17basic_string_viewIcSt11char_traitsIcEEmRNSt7__cxx1112basic_stringIDiS2_IDiESaIDiEEENS0_9ByteRangeE.lto_priv.*)
     *libc.a:memcmp-avx2-movbe.o(.text.avx)
     *(.text._ZN6banner12PreparedJoinIDuE13pairOutOfLineILb0EEEDiRNS_8PairTestEDiDimm)
     *(.text._ZN6banner12PreparedJoinIDuE9startFontERKNS_7FigFontE)
@@ -195,9 +195,9 @@ SECTIONS
     *(.text._ZN7figtext16parseCommandLineEiPPcRKNS_12SurroundingsE)
     *(.text._ZN6banner11LineBuilderIDuE7tryJoinERKNS_7FigFontEPKNS_5GlyphEDim)
     *(.text.startup.main)
+    *(.text._ZN7figtext12_GLOBAL__N_112BannerWriter3addESt17basic_string_viewIcSt11char_traitsIcEE)
     *libc.a:dl-load.o(.text)
     *(.text._ZN6banner6detail12_GLOBAL__N_18readTextERNS_7FigFontERNS2_11OwnedTablesESt17basic_string_viewIcSt11char_traitsIcEES9_NS0_7RowScanERKSt8optionalINS1_11AdoptedTextEE.constprop.0)
-    *(.text._ZN7figtext12_GLOBAL__N_112BannerWriter3addESt17basic_string_viewIcSt11char_traitsIcEE)
     *libc.a:malloc.o(.text)
   }
 }
@@ -245,6 +245,7 @@ SECTIONS
     *libc.a:iofwide.o(.rodata.cst8)
     *libc.a:dl-tls.o(.rodata.cst16)
     *(.rodata._ZN6banner12_GLOBAL__N_18storeKeyERKNS_7library9CatalogueERKNS1_9TextEntryE.lto_priv.0.str1.1)
+    *(.rodata._ZN6banner12_GLOBAL__N_1L10kPrintableE)
     *.ltrans.o(.rodata.cst2)
   }
 }
