@@ -103,16 +103,26 @@ class JoinedCharacters {
   char32_t back() const noexcept { return data_[size_ - 1]; }
   std::u32string_view view() const noexcept { return {data_.get(), size_}; }
   [[gnu::always_inline]] void push(char32_t c) {
-    if (size_ == capacity_) grow();
+    if (size_ == capacity_) grow(size_ + 1);
     data_[size_++] = c;
   }
+  // Where the next characters go, for a run of joins that writes them in place and
+  // then counts them with added: room for one at least, spare() in all.
+  char32_t* writable() {
+    if (size_ == capacity_) grow(size_ + 1);
+    return data_.get() + size_;
+  }
+  std::size_t spare() const noexcept { return capacity_ - size_; }
+  // Counts `count` characters written from writable() on (at most spare()).
+  void added(std::size_t count) noexcept { size_ += count; }
   // Keeps the first `count` characters (at most as many as there are).
   void keepFirst(std::size_t count) noexcept { size_ = std::min(size_, count); }
   void clear() noexcept { size_ = 0; }
 
  private:
-  [[gnu::noinline]] void grow() {
-    const std::size_t capacity = std::max<std::size_t>(64, capacity_ * 2);
+  // Room for `needed` characters at least.
+  [[gnu::noinline]] void grow(std::size_t needed) {
+    const std::size_t capacity = std::max({std::size_t{64}, capacity_ * 2, needed});
     auto data = std::make_unique_for_overwrite<char32_t[]>(capacity);
     std::copy_n(data_.get(), size_, data.get());
     data_ = std::move(data);
@@ -186,7 +196,7 @@ class LineRows {
   JoinedCharacters input;
 
  private:
-  void grow(std::size_t needed) {
+  [[gnu::noinline]] void grow(std::size_t needed) {
     // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
     const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
     std::vector<Cell> cells(stride * height_);

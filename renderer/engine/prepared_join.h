@@ -66,67 +66,101 @@ class PreparedJoin {
     std::uint32_t firstRow;   // into rows_
     std::uint32_t firstLane;  // into lanes_
     std::uint32_t width;      // of every row
-    // Of its first kMostKnownRows rows, as bits, once the table of known pairs is made (see
-    // markKnownRows): its rows with nothing visible, and those with one visible character
-    // (which a smush may replace).
+    // Of its first kMostKnownRows rows, as bits: its rows with nothing visible, and those with
+    // one visible character (which a smush may replace).
     std::uint8_t blankRows;
     std::uint8_t loneRows;
+    std::uint16_t pairId;  // its half of a pair's key (see pairKey), or kNoPairId
   };
   // What a glyph's measure gave right after another one (see measure). The
   // previous glyph decides the gaps and the touching pairs of its visible rows;
   // its blank rows, whose ends lie further back, only count where their gap is
   // `closest` or less. So the same answer holds whenever those rows are further.
   struct KnownPair {
-    std::uint32_t key;      // pairKey of the two, 0 when the entry is empty
-    std::int16_t closest;   // the smallest gap, or the glyph's width less one
-    std::uint16_t overlap;  // as measure returns it
-    std::uint8_t smushed;   // the rows that smush, as bits
-    std::uint8_t checked;   // the previous glyph's blank rows
-    std::uint64_t merged;   // the smushed characters, a byte per row
+    std::uint32_t key;     // pairKey of the two, 0 when the entry is empty
+    std::int8_t closest;   // the smallest gap, or the glyph's width less one
+    std::uint8_t overlap;  // as measure returns it
+    std::uint8_t smushed;  // the rows that smush, as bits
+    std::uint8_t checked;  // the rows whose gaps the line's older glyphs decide
+    std::uint64_t merged;  // the smushed characters, a byte per row
   };
+  static_assert(sizeof(KnownPair) == 16);
   static constexpr std::size_t kMostKnownRows = 8;
-  static constexpr std::size_t kKnownPairs = 1024;  // a direct-mapped table
-  static constexpr std::uint32_t kNoPrevious = UINT32_MAX;
-  static std::uint32_t pairKey(std::uint32_t previous, std::uint32_t glyph) noexcept {
-    return (previous << 16 | glyph) + 1;
+  // A direct-mapped table: 16 KiB, for the few hundred pairs of a prose text.
+  static constexpr std::size_t kKnownPairBits = 10;
+  static constexpr std::size_t kKnownPairs = std::size_t{1} << kKnownPairBits;
+  // A pair's key: the previous one's id in the high half, the glyph's in the low. A
+  // glyph's id is its index into glyphs_ plus one; id 0 stands for an empty line (every
+  // row blank and of no length: the glyph's measure depends on nothing else), and
+  // kNoPairId for a glyph or a line state no pair is kept for. No key with kNoPairId in
+  // it is ever stored, and a stored key is never 0.
+  static constexpr std::uint16_t kNoPairId = 0xFFFF;
+  static constexpr std::uint32_t kEmptyLineKey = 0;
+  static constexpr std::uint32_t kNoPreviousKey = std::uint32_t{kNoPairId} << 16;
+  static std::uint32_t previousKeyOf(const PreparedGlyph& glyph) noexcept {
+    return std::uint32_t{glyph.pairId} << 16;
   }
+  static std::uint32_t pairKey(std::uint32_t previousKey, const PreparedGlyph& glyph) noexcept {
+    return previousKey | glyph.pairId;
+  }
+  // The entry of the table of known pairs for a key (Fibonacci hashing), in knownPairs_;
+  // with no table yet (knownMask_ 0), the one empty entry kNoKnownPairs.
+  std::size_t knownPairSlot(std::uint32_t key) const noexcept {
+    return (key * 0x9E3779B1u) >> (32 - kKnownPairBits) & knownMask_;
+  }
+
   // What a run of joins reads and writes of the line, held in locals while it runs
   // (the stores of a join would otherwise make the compiler read the line again
-  // for the next); startRun reads it, endRun writes it back.
+  // for the next); syncLine brings the line up to date, endRun at the end. The
+  // characters joined are chars[0, joined), written to input[0, joined) as they
+  // are, which has room up to input[inputRoom - 1]; the line counts them up to
+  // chars[synced - 1], and its lengths are `width` once it counts them all.
   struct Run {
     LineRows<Cell>& line;
     PairTest& pairs;
     LineUndo<Cell>& undo;
+    const char32_t* chars;
+    std::size_t joined;
+    std::size_t synced;
+    char32_t* input;
+    std::size_t inputRoom;
     Cell* cells;
     std::size_t stride;
-    std::uint32_t width;  // of every row
+    std::size_t limit;       // on the longest row
+    std::ptrdiff_t roomFor;  // the most characters a row holds with the room past it
+    std::ptrdiff_t bound;    // the smaller of the two
+    std::uint32_t width;     // of every row
     std::uint32_t longest;
     std::size_t previousWidth;
-    const std::uint8_t* pairMemo;
-    std::uint32_t memoChars;  // PairTest::kMemoChars when there is a memo, else 0
-    std::size_t narrowBelow;  // PairTest::narrowBelow
-    // The glyph this run placed last, into glyphs_, while its visible rows hold
-    // its own last characters (a pair a KnownPair can answer); else kNoPrevious.
-    // Kept only once there is a table of known pairs.
-    std::uint32_t previous;
-    KnownPair* knownPairs;     // the table, or nullptr before it is made
-    std::uint32_t untilKnown;  // joins to measure before it is made
+    // previousKeyOf the glyph this run placed last, while its visible rows hold its own
+    // last characters (a pair a KnownPair can answer); kEmptyLineKey on an empty line;
+    // else kNoPreviousKey.
+    std::uint32_t previousKey;
   };
-  Run startRun(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo) const noexcept;
-  void endRun(const Run& run) noexcept;
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline Run startRun(LineRows<Cell>& line, PairTest& pairs,
+                                             LineUndo<Cell>& undo, const char32_t* chars,
+                                             std::size_t limit) const;
+  template <std::size_t kLaneGroups>
+  void syncLine(Run& run) const noexcept;
+  template <std::size_t kLaneGroups>
+  void endRun(Run& run) noexcept;
+  // Room for more characters of the line's input (see Run).
+  template <std::size_t kLaneGroups>
+  void makeInputRoom(Run& run) const;
+  // Room for `needed` characters in every row.
+  template <std::size_t kLaneGroups>
+  void makeRowRoom(Run& run, std::size_t needed) const;
+  // The key of the line's last glyph for the pair it makes with the next: previous_
+  // when the line still ends as that glyph left it, which is checked here, for the
+  // line may have been changed since (a wrap, the general join).
+  [[gnu::noinline]] std::uint32_t previousKeyFor(const LineRows<Cell>& line) const noexcept;
 
-  // The entry of the table of known pairs for glyph after previous.
-  static KnownPair& knownPairSlot(KnownPair* table, std::uint32_t previous,
-                                  std::uint32_t glyph) noexcept {
-    return table[(previous * 37 + glyph) & (kKnownPairs - 1)];
-  }
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
-  // text would spend more on making the table than it saves. The count is kept in the run, so
-  // that before the table a join pays one decrement for it.
+  // text would spend more on making the table than it saves.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
-  [[gnu::noinline]] KnownPair* makeKnownPairs();
-  // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
-  // that never makes the table does not pay for them.
+  [[gnu::noinline]] void makeKnownPairs();
+  // Marks the glyph's blank and lone rows.
   void markKnownRows(PreparedGlyph& glyph) const noexcept;
 
   // The glyph prepared, or nullptr when it is for the general join.
@@ -134,6 +168,9 @@ class PreparedJoin {
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
+  // The prepared glyph of ASCII character `c` (into glyphs_), or -1 (joinKnown).
+  std::int32_t knownIndex(char32_t c, const FigFont& font,
+                          const std::array<const Glyph*, 128>& asciiGlyphs) noexcept;
 
   // Calls join(rightToLeft, laneGroups) with the two as types, so that each way has
   // its own code: std::true_type when right to left, and the rows' groups of lanes
@@ -155,22 +192,35 @@ class PreparedJoin {
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline Outcome joinGlyph(Run& run, const PreparedGlyph& glyph,
                                                   char32_t input, std::size_t limit);
+  // A glyph's overlap, and its rows that smush as bits (their characters in smushed_).
+  struct Measured {
+    std::size_t overlap;
+    std::uint64_t smushed;
+  };
+  // From the table of known pairs where it can, else measured.
   template <bool kRightToLeft, std::size_t kLaneGroups>
-  [[gnu::always_inline]] inline std::size_t measure(Run& run, const PreparedGlyph& glyph,
-                                                    std::uint64_t& smushed);
+  [[gnu::always_inline]] inline Measured measure(const Run& run, const PreparedGlyph& glyph);
+  // What a glyph's measure reads of the line.
+  struct LineEdge {
+    const std::int32_t* ends;
+    const Cell* cells;
+    std::size_t stride;
+    std::uint32_t width;
+    std::size_t previousWidth;
+  };
+  // Measured from the prepared rows, and remembered where a KnownPair can answer it again.
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::noinline]] Measured measureRows(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
+                                         std::uint32_t previousKey);
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void place(Run& run, const PreparedGlyph& glyph,
                                            std::size_t overlap, std::uint64_t smushed);
   // The pair test for a glyph `glyphWidth` wide, the memo read directly; `narrow`
   // when either glyph is too narrow to smush.
   template <bool kRightToLeft>
-  [[gnu::always_inline]] static inline char32_t pair(Run& run, char32_t lineChar,
-                                                     char32_t glyphChar, std::size_t glyphWidth,
-                                                     bool narrow);
-  template <bool kRightToLeft>
-  [[gnu::noinline]] static char32_t pairOutOfLine(PairTest& pairs, char32_t lineChar,
-                                                  char32_t glyphChar, std::size_t previousWidth,
-                                                  std::size_t glyphWidth);
+  [[gnu::always_inline]] static inline char32_t pair(PairTest& pairs, char32_t lineChar,
+                                                     char32_t glyphChar, std::size_t previousWidth,
+                                                     std::size_t glyphWidth, bool narrow);
 
   std::size_t height_;
   std::size_t laneCount_;
@@ -185,24 +235,32 @@ class PreparedJoin {
   // Per prepared glyph, kLaneArrays arrays of lanes padded like the line's visible
   // ends, one after another: each row's edge as measuring counts it; its visible
   // end as placing adds it to the line (far below any column for a blank row, and
-  // for the padding); its first visible character, 0 when none (as a row's end reads).
-  static constexpr std::size_t kLaneArrays = 3;
+  // for the padding); its first visible character, 0 when none (as a row's end reads);
+  // its blanks on the side that joins the line (0 for the padding).
+  static constexpr std::size_t kLaneArrays = 4;
   std::vector<std::int32_t> lanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
+  // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
+  static constexpr std::size_t kMostRows = 64;
   // A prepared glyph's smushed characters, per row, while it is joined: at least
   // kMostKnownRows, which a KnownPair holds as one word.
-  std::vector<Cell> smushed_;
-  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown).
-  std::unique_ptr<KnownPair[]> knownPairs_;
+  std::array<Cell, kMostRows> smushed_{};
+  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown);
+  // until then knownPairs_ is kNoKnownPairs and knownMask_ 0.
+  static constexpr KnownPair kNoKnownPairs{};
+  std::unique_ptr<KnownPair[]> knownPairTable_;
+  const KnownPair* knownPairs_ = &kNoKnownPairs;
+  std::uint32_t knownMask_ = 0;
   std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
+  // The glyph joined last (into glyphs_), or kNoGlyph: see previousKeyFor.
+  static constexpr std::uint32_t kNoGlyph = UINT32_MAX;
+  std::uint32_t previous_ = kNoGlyph;
   // index_ for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).
   static constexpr std::int32_t kUneven = -2;
   static constexpr std::uint32_t kWidestPrepared = 256;
-  // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
-  static constexpr std::size_t kMostRows = 64;
 };
 
 extern template class PreparedJoin<char8_t>;
