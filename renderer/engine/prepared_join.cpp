@@ -119,6 +119,7 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
   return Run{line,
              pairs,
              undo,
+             line.visibleEnds(),
              chars,
              0,
              0,
@@ -140,7 +141,7 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
 
 template <typename Cell>
 template <std::size_t kLaneGroups>
-inline void PreparedJoin<Cell>::syncLine(Run& run) const noexcept {
+inline void PreparedJoin<Cell>::syncLine(Run& run, std::size_t previousWidth) const noexcept {
   if (run.joined == run.synced) return;
   run.line.input.added(run.joined - run.synced);
   run.synced = run.joined;
@@ -149,22 +150,22 @@ inline void PreparedJoin<Cell>::syncLine(Run& run) const noexcept {
   for (std::size_t i = 0; i < laneCount<kLaneGroups>(); i += lanes::kLanes) {
     lanes::store(lengths + i, width);
   }
-  run.line.previousWidth = run.previousWidth;
+  run.line.previousWidth = previousWidth;
 }
 
 template <typename Cell>
 template <std::size_t kLaneGroups>
-void PreparedJoin<Cell>::makeInputRoom(Run& run) const {
-  syncLine<kLaneGroups>(run);
+inline void PreparedJoin<Cell>::makeInputRoom(Run& run) const {
+  syncLine<kLaneGroups>(run, previousWidthOf(run));
   run.input = run.line.input.writable() - run.joined;
   run.inputRoom = run.joined + run.line.input.spare();
 }
 
 template <typename Cell>
 template <std::size_t kLaneGroups>
-void PreparedJoin<Cell>::makeRowRoom(Run& run, std::size_t needed) const {
+inline void PreparedJoin<Cell>::makeRowRoom(Run& run, std::size_t needed) const {
   // The rows are copied by their lengths.
-  syncLine<kLaneGroups>(run);
+  syncLine<kLaneGroups>(run, previousWidthOf(run));
   run.line.makeRoom(needed);
   run.cells = run.line.cells();
   run.stride = run.line.stride();
@@ -176,8 +177,8 @@ void PreparedJoin<Cell>::makeRowRoom(Run& run, std::size_t needed) const {
 
 template <typename Cell>
 template <std::size_t kLaneGroups>
-void PreparedJoin<Cell>::endRun(Run& run) noexcept {
-  syncLine<kLaneGroups>(run);
+inline void PreparedJoin<Cell>::endRun(Run& run, std::size_t previousWidth) noexcept {
+  syncLine<kLaneGroups>(run, previousWidth);
   run.line.longest = run.longest;
   const std::uint32_t id = run.previousKey >> 16;
   previous_ = id != 0 && id != kNoPairId ? id - 1 : kNoGlyph;
@@ -383,8 +384,10 @@ auto PreparedJoin<Cell>::joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo
                                  const PreparedGlyph& glyph, char32_t input, std::size_t limit)
     -> Outcome {
   Run run = startRun<kLaneGroups>(line, pairs, undo, &input, limit);
+  // Joined, the glyph is the only one of the run: previousWidthOf, which reads the
+  // run's characters as ASCII, is not asked.
   const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
-  endRun<kLaneGroups>(run);
+  endRun<kLaneGroups>(run, run.joined != 0 ? glyph.width : run.previousWidth);
   return joined;
 }
 
@@ -414,26 +417,33 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
   const std::size_t stop = std::min(chars.size(), room);
   Run run = startRun<kLaneGroups>(line, pairs, undo, chars.data(), limit);
   bool noRoom = false;
-  while (run.joined < stop) {
-    const char32_t c = chars[run.joined];
-    if (c >= asciiGlyphs.size()) break;
-    std::int32_t k = asciiIndex_[c];
-    if (k < 0) {
-      k = knownIndex(c, font, asciiGlyphs);
-      if (k < 0) break;
+  bool stopped = false;
+  // Each round joins as many as the line's input has room for.
+  while (!stopped) {
+    const std::size_t until = std::min(stop, run.inputRoom);
+    while (run.joined < until) {
+      const char32_t c = chars[run.joined];
+      if (c >= asciiGlyphs.size()) break;
+      std::int32_t k = asciiIndex_[c];
+      if (k < 0) {
+        k = knownIndex(c, font, asciiGlyphs);
+        if (k < 0) break;
+      }
+      const Outcome joined =
+          joinGlyph<kRightToLeft, kLaneGroups>(run, glyphs_[static_cast<std::size_t>(k)], c, limit);
+      if (joined != Outcome::kJoined) {
+        noRoom = joined == Outcome::kNoRoom;
+        break;
+      }
     }
-    const Outcome joined =
-        joinGlyph<kRightToLeft, kLaneGroups>(run, glyphs_[static_cast<std::size_t>(k)], c, limit);
-    if (joined != Outcome::kJoined) {
-      noRoom = joined == Outcome::kNoRoom;
-      break;
-    }
+    stopped = run.joined != until || until == stop;
+    if (!stopped) makeInputRoom<kLaneGroups>(run);
   }
   if (run.joined == stop && stop < chars.size()) {
     const char32_t c = chars[stop];
     noRoom = c < asciiGlyphs.size() && knownIndex(c, font, asciiGlyphs) >= 0;
   }
-  endRun<kLaneGroups>(run);
+  endRun<kLaneGroups>(run, previousWidthOf(run));
   return {run.joined, noRoom};
 }
 
@@ -458,12 +468,11 @@ auto PreparedJoin<Cell>::joinGlyph(Run& run, const PreparedGlyph& glyph, char32_
   if (general) return Outcome::kGeneral;
   // Nothing is logged: the line is uniform (see LineUndo).
   if (input == U' ') {
-    syncLine<kLaneGroups>(run);
+    syncLine<kLaneGroups>(run, previousWidthOf(run));
     run.undo.saveBeforeBlank(run.line, input);
   }
-  if (run.joined == run.inputRoom) makeInputRoom<kLaneGroups>(run);
   place<kRightToLeft, kLaneGroups>(run, glyph, measured.overlap, measured.smushed);
-  run.previousWidth = width;
+  // The caller leaves room for it (see Run).
   run.input[run.joined] = input;
   ++run.joined;
   return Outcome::kJoined;
@@ -505,17 +514,16 @@ auto PreparedJoin<Cell>::measure(const Run& run, const PreparedGlyph& glyph) -> 
     // prose meets the same pairs again and again.
     const std::uint32_t key = pairKey(run.previousKey, glyph);
     const KnownPair& known = knownPairs_[knownPairSlot(key)];
-    if (known.key == key &&
-        (known.checked == 0 || gapsAbove<kRightToLeft, kLaneGroups>(
-                                   lanes_.data() + glyph.firstLane, run.line.visibleEnds(),
-                                   run.width, known.closest, known.checked))) {
+    if (known.key == key && (known.checked == 0 || gapsAbove<kRightToLeft, kLaneGroups>(
+                                                       lanes_.data() + glyph.firstLane, run.ends,
+                                                       run.width, known.closest, known.checked))) {
       std::memcpy(smushed_.data(), &known.merged, sizeof known.merged);
       return {known.overlap, known.smushed};
     }
   }
   return measureRows<kRightToLeft, kLaneGroups>(
-      LineEdge{run.line.visibleEnds(), run.cells, run.stride, run.width, run.previousWidth},
-      run.pairs, glyph, run.previousKey);
+      LineEdge{run.ends, run.cells, run.stride, run.width, previousWidthOf(run)}, run.pairs, glyph,
+      run.previousKey);
 }
 
 template <typename Cell>
@@ -660,7 +668,7 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
   // visible end moves to the glyph's where the glyph row has visible characters:
   // they land at or past the line's last one.
   const Cell* const merged = smushed_.data();
-  std::int32_t* const ends = run.line.visibleEnds();
+  std::int32_t* const ends = run.ends;
   for (std::uint64_t rows = smushed; rows != 0; rows &= rows - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(rows));
     Cell* const row = lineCells + r * stride;

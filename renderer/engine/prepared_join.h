@@ -114,11 +114,14 @@ class PreparedJoin {
   // for the next); syncLine brings the line up to date, endRun at the end. The
   // characters joined are chars[0, joined), written to input[0, joined) as they
   // are, which has room up to input[inputRoom - 1]; the line counts them up to
-  // chars[synced - 1], and its lengths are `width` once it counts them all.
+  // chars[synced - 1], and its lengths are `width` once it counts them all. Its
+  // previous glyph's width is previousWidth until the run joins one (see
+  // previousWidthOf).
   struct Run {
     LineRows<Cell>& line;
     PairTest& pairs;
     LineUndo<Cell>& undo;
+    std::int32_t* ends;  // the line's visible ends
     const char32_t* chars;
     std::size_t joined;
     std::size_t synced;
@@ -141,16 +144,23 @@ class PreparedJoin {
   [[gnu::always_inline]] inline Run startRun(LineRows<Cell>& line, PairTest& pairs,
                                              LineUndo<Cell>& undo, const char32_t* chars,
                                              std::size_t limit) const;
+  // With the width of the glyph joined last.
+  // (Run& is only ever passed to functions inlined: the run stays in registers.)
   template <std::size_t kLaneGroups>
-  void syncLine(Run& run) const noexcept;
+  [[gnu::always_inline]] inline void syncLine(Run& run, std::size_t previousWidth) const noexcept;
   template <std::size_t kLaneGroups>
-  void endRun(Run& run) noexcept;
+  [[gnu::always_inline]] inline void endRun(Run& run, std::size_t previousWidth) noexcept;
+  // The width of the glyph joined last, of those of a run of known joins (joinKnownIn).
+  std::size_t previousWidthOf(const Run& run) const noexcept {
+    if (run.joined == 0) return run.previousWidth;
+    return glyphs_[static_cast<std::size_t>(asciiIndex_[run.chars[run.joined - 1]])].width;
+  }
   // Room for more characters of the line's input (see Run).
   template <std::size_t kLaneGroups>
-  void makeInputRoom(Run& run) const;
+  [[gnu::always_inline]] inline void makeInputRoom(Run& run) const;
   // Room for `needed` characters in every row.
   template <std::size_t kLaneGroups>
-  void makeRowRoom(Run& run, std::size_t needed) const;
+  [[gnu::always_inline]] inline void makeRowRoom(Run& run, std::size_t needed) const;
   // The key of the line's last glyph for the pair it makes with the next: previous_
   // when the line still ends as that glyph left it, which is checked here, for the
   // line may have been changed since (a wrap, the general join).
