@@ -103,13 +103,13 @@ class JoinedCharacters {
   char32_t back() const noexcept { return data_[size_ - 1]; }
   std::u32string_view view() const noexcept { return {data_.get(), size_}; }
   [[gnu::always_inline]] void push(char32_t c) {
-    if (size_ == capacity_) grow(size_ + 1);
+    if (size_ == capacity_) grow();
     data_[size_++] = c;
   }
   // Where the next characters go, for a run of joins that writes them in place and
   // then counts them with added: room for one at least, spare() in all.
   char32_t* writable() {
-    if (size_ == capacity_) grow(size_ + 1);
+    if (size_ == capacity_) grow();
     return data_.get() + size_;
   }
   std::size_t spare() const noexcept { return capacity_ - size_; }
@@ -120,9 +120,8 @@ class JoinedCharacters {
   void clear() noexcept { size_ = 0; }
 
  private:
-  // Room for `needed` characters at least.
-  [[gnu::noinline]] void grow(std::size_t needed) {
-    const std::size_t capacity = std::max({std::size_t{64}, capacity_ * 2, needed});
+  [[gnu::noinline]] void grow() {
+    const std::size_t capacity = std::max<std::size_t>(64, capacity_ * 2);
     auto data = std::make_unique_for_overwrite<char32_t[]>(capacity);
     std::copy_n(data_.get(), size_, data.get());
     data_ = std::move(data);

@@ -76,26 +76,6 @@ template <bool kRightToLeft>
   return {least[0], rows};
 }
 
-// Whether each of `rows` (as bits, of one or two groups of lanes) has a gap above
-// `closest`: then the rows that a KnownPair answers for are the closest alone. A
-// gap is above it where edge + (width - closest) passes the row's reach (see gapsAt).
-template <bool kRightToLeft, std::size_t kLaneGroups>
-[[gnu::always_inline]] inline bool gapsAbove(const std::int32_t* edges, const std::int32_t* ends,
-                                             std::uint32_t lineWidth, std::int32_t closest,
-                                             unsigned rows) noexcept {
-  static_assert(kLaneGroups == 1 || kLaneGroups == 2);
-  const lanes::Int32x4 limit =
-      lanes::splat(static_cast<std::int32_t>(lineWidth) - static_cast<std::int32_t>(closest));
-  const auto farAt = [&](std::size_t i) noexcept {
-    lanes::Int32x4 reach = lanes::load(ends + i);
-    if constexpr (!kRightToLeft) reach -= reach == lanes::splat(0);
-    return lanes::bits(lanes::load(edges + i) + limit > reach);
-  };
-  unsigned far = farAt(0);
-  if constexpr (kLaneGroups == 2) far |= farAt(lanes::kLanes) << lanes::kLanes;
-  return (far & rows) == rows;
-}
-
 }  // namespace
 
 template <typename Cell>
@@ -106,7 +86,7 @@ PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool
 }
 
 template <typename Cell>
-template <std::size_t kLaneGroups>
+template <bool kRightToLeft, std::size_t kLaneGroups>
 inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
                                          LineUndo<Cell>& undo, const char32_t* chars,
                                          std::size_t limit) const -> Run {
@@ -116,6 +96,10 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
   const auto signedLimit = static_cast<std::ptrdiff_t>(
       std::min<std::size_t>(limit, static_cast<std::size_t>(PTRDIFF_MAX)));
   char32_t* const input = line.input.writable();
+  const Previous previous = kLaneGroups == 0        ? Previous{kNoPreviousKey, 0}
+                            : line.width() == 0     ? Previous{kEmptyLineKey, 0}
+                            : previous_ == kNoGlyph ? Previous{kNoPreviousKey, 0}
+                                                    : previousFor<kRightToLeft>(line);
   return Run{line,
              pairs,
              undo,
@@ -133,10 +117,8 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
              line.width(),
              line.longest,
              line.previousWidth,
-             kLaneGroups == 0        ? kNoPreviousKey
-             : line.width() == 0     ? kEmptyLineKey
-             : previous_ == kNoGlyph ? kNoPreviousKey
-                                     : previousKeyFor(line)};
+             previous.key,
+             previous.added};
 }
 
 template <typename Cell>
@@ -185,10 +167,12 @@ inline void PreparedJoin<Cell>::endRun(Run& run, std::size_t previousWidth) noex
 }
 
 template <typename Cell>
-std::uint32_t PreparedJoin<Cell>::previousKeyFor(const LineRows<Cell>& line) const noexcept {
+template <bool kRightToLeft>
+auto PreparedJoin<Cell>::previousFor(const LineRows<Cell>& line) const noexcept -> Previous {
+  constexpr Previous kNone{kNoPreviousKey, 0};
   const std::uint32_t lineWidth = line.width();
   const PreparedGlyph& glyph = glyphs_[previous_];
-  if (glyph.pairId == kNoPairId || line.previousWidth != glyph.width) return kNoPreviousKey;
+  if (glyph.pairId == kNoPairId || line.previousWidth != glyph.width) return kNone;
   // Each visible row of the glyph ends where the glyph placed it, with its own character.
   const std::int32_t base =
       static_cast<std::int32_t>(lineWidth) - static_cast<std::int32_t>(glyph.width);
@@ -203,7 +187,7 @@ std::uint32_t PreparedJoin<Cell>::previousKeyFor(const LineRows<Cell>& line) con
               << i;
   }
   if (placed != (laneCount_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << laneCount_) - 1)) {
-    return kNoPreviousKey;
+    return kNone;
   }
   const PreparedRow* const rows = rows_.data() + glyph.firstRow;
   const Cell* row = line.cells();
@@ -212,9 +196,16 @@ std::uint32_t PreparedJoin<Cell>::previousKeyFor(const LineRows<Cell>& line) con
     const std::int32_t end = glyphEnds[r];
     if (end == kNoVisibleEnd) continue;
     // The end is base + end, at least 1 where the glyph was placed.
-    if (base + end < 1 || row[base + end - 1] != rows[r].cells[end - 1]) return kNoPreviousKey;
+    if (base + end < 1 || row[base + end - 1] != rows[r].cells[end - 1]) return kNone;
   }
-  return previousKeyOf(glyph);
+  // Its blank rows, as far as they count (see Run::added).
+  std::int32_t shortest = INT32_MAX / 2;
+  for (unsigned blank = glyph.blankRows; blank != 0; blank &= blank - 1) {
+    const std::int32_t end = ends[std::countr_zero(blank)];
+    const std::int32_t reach = kRightToLeft || end != 0 ? end : 1;
+    shortest = std::min(shortest, static_cast<std::int32_t>(lineWidth) - reach);
+  }
+  return {previousKeyOf(glyph), shortest + 1};
 }
 
 template <typename Cell>
@@ -383,7 +374,7 @@ template <bool kRightToLeft, std::size_t kLaneGroups>
 auto PreparedJoin<Cell>::joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                  const PreparedGlyph& glyph, char32_t input, std::size_t limit)
     -> Outcome {
-  Run run = startRun<kLaneGroups>(line, pairs, undo, &input, limit);
+  Run run = startRun<kRightToLeft, kLaneGroups>(line, pairs, undo, &input, limit);
   // Joined, the glyph is the only one of the run: previousWidthOf, which reads the
   // run's characters as ASCII, is not asked.
   const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
@@ -415,7 +406,7 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
   const std::size_t held = line.input.size();
   const std::size_t room = inputLimit > held ? inputLimit - held : 0;
   const std::size_t stop = std::min(chars.size(), room);
-  Run run = startRun<kLaneGroups>(line, pairs, undo, chars.data(), limit);
+  Run run = startRun<kRightToLeft, kLaneGroups>(line, pairs, undo, chars.data(), limit);
   bool noRoom = false;
   bool stopped = false;
   // Each round joins as many as the line's input has room for.
@@ -514,9 +505,7 @@ auto PreparedJoin<Cell>::measure(const Run& run, const PreparedGlyph& glyph) -> 
     // prose meets the same pairs again and again.
     const std::uint32_t key = pairKey(run.previousKey, glyph);
     const KnownPair& known = knownPairs_[knownPairSlot(key)];
-    if (known.key == key && (known.checked == 0 || gapsAbove<kRightToLeft, kLaneGroups>(
-                                                       lanes_.data() + glyph.firstLane, run.ends,
-                                                       run.width, known.closest, known.checked))) {
+    if (known.key == key && run.added >= known.slack) {
       std::memcpy(smushed_.data(), &known.merged, sizeof known.merged);
       return {known.overlap, known.smushed};
     }
@@ -550,16 +539,26 @@ auto PreparedJoin<Cell>::measureRows(LineEdge line, PairTest& pairs, const Prepa
     }
   }
   const auto remember = [&](std::ptrdiff_t closest, std::size_t overlap, std::uint64_t rows) {
+    // The rows older glyphs decide have gaps above `closest` when their least edge plus
+    // the previous glyph's `added` less one is (see Run::added).
+    std::ptrdiff_t slack = INT8_MIN;
+    if (olderRows != 0) {
+      std::int32_t edge = INT32_MAX;
+      for (unsigned older = olderRows; older != 0; older &= older - 1) {
+        edge = std::min(edge, edges[std::countr_zero(older)]);
+      }
+      slack = std::max<std::ptrdiff_t>(closest - edge + 2, INT8_MIN);
+    }
     // A pair too wide for the entry's fields (glyphs of over a hundred columns) is measured
     // every time.
-    if (closest < INT8_MIN || closest > INT8_MAX || overlap > UINT8_MAX) return;
+    if (slack > INT8_MAX || overlap > UINT8_MAX) return;
     std::uint64_t merged = 0;
     std::memcpy(&merged, smushed_.data(), sizeof merged);
     *known = KnownPair{key,
-                       static_cast<std::int8_t>(closest),
                        static_cast<std::uint8_t>(overlap),
                        static_cast<std::uint8_t>(rows),
-                       static_cast<std::uint8_t>(olderRows),
+                       static_cast<std::int8_t>(slack),
+                       0,
                        merged};
   };
   // As the general join measures, from the prepared rows, a group of lanes at a
@@ -680,6 +679,7 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
     lanes::store(ends + i,
                  lanes::max(lanes::load(ends + i), lanes::load(glyphEnds + i) + baseLanes));
   }
+  run.added = static_cast<std::int32_t>(glyph.width - overlap);
   run.width = length;
   run.longest = std::max(run.longest, length);
   if constexpr (kLaneGroups != 0) {

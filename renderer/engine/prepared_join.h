@@ -74,14 +74,16 @@ class PreparedJoin {
   };
   // What a glyph's measure gave right after another one (see measure). The
   // previous glyph decides the gaps and the touching pairs of its visible rows;
-  // its blank rows, whose ends lie further back, only count where their gap is
-  // `closest` or less. So the same answer holds whenever those rows are further.
+  // its blank rows, whose ends lie further back, only count where their gap is the
+  // smallest or less. So the same answer holds whenever those rows are further:
+  // whenever the previous glyph added `slack` columns to the line or more, for a
+  // blank row's end lay within the line before it (see Run::added).
   struct KnownPair {
     std::uint32_t key;     // pairKey of the two, 0 when the entry is empty
-    std::int8_t closest;   // the smallest gap, or the glyph's width less one
     std::uint8_t overlap;  // as measure returns it
     std::uint8_t smushed;  // the rows that smush, as bits
-    std::uint8_t checked;  // the rows whose gaps the line's older glyphs decide
+    std::int8_t slack;     // at most 0 when the previous glyph has no rows that count
+    std::uint8_t unused;
     std::uint64_t merged;  // the smushed characters, a byte per row
   };
   static_assert(sizeof(KnownPair) == 16);
@@ -139,8 +141,14 @@ class PreparedJoin {
     // last characters (a pair a KnownPair can answer); kEmptyLineKey on an empty line;
     // else kNoPreviousKey.
     std::uint32_t previousKey;
+    // With a previous glyph: a gap in one of its blank rows is at least the next
+    // glyph's edge there plus `added` less one. The line's rows reached no further
+    // than its width before the glyph (or its first column, on an empty line), and the
+    // glyph added `added` columns; at the start of a run, the least by which those rows
+    // fall short of the line's width, plus one.
+    std::int32_t added;
   };
-  template <std::size_t kLaneGroups>
+  template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline Run startRun(LineRows<Cell>& line, PairTest& pairs,
                                              LineUndo<Cell>& undo, const char32_t* chars,
                                              std::size_t limit) const;
@@ -161,10 +169,16 @@ class PreparedJoin {
   // Room for `needed` characters in every row.
   template <std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void makeRowRoom(Run& run, std::size_t needed) const;
-  // The key of the line's last glyph for the pair it makes with the next: previous_
-  // when the line still ends as that glyph left it, which is checked here, for the
-  // line may have been changed since (a wrap, the general join).
-  [[gnu::noinline]] std::uint32_t previousKeyFor(const LineRows<Cell>& line) const noexcept;
+  // The key of the line's last glyph for the pair it makes with the next, and the
+  // run's `added` for it: previous_ when the line still ends as that glyph left it,
+  // which is checked here, for the line may have been changed since (a wrap, the
+  // general join).
+  struct Previous {
+    std::uint32_t key;
+    std::int32_t added;
+  };
+  template <bool kRightToLeft>
+  [[gnu::noinline]] Previous previousFor(const LineRows<Cell>& line) const noexcept;
 
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
   // text would spend more on making the table than it saves.
