@@ -86,7 +86,7 @@ PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool
 }
 
 template <typename Cell>
-template <bool kRightToLeft, std::size_t kLaneGroups>
+template <std::size_t kLaneGroups>
 inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
                                          LineUndo<Cell>& undo, const char32_t* chars,
                                          std::size_t limit) const -> Run {
@@ -96,10 +96,9 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
   const auto signedLimit = static_cast<std::ptrdiff_t>(
       std::min<std::size_t>(limit, static_cast<std::size_t>(PTRDIFF_MAX)));
   char32_t* const input = line.input.writable();
-  const Previous previous = kLaneGroups == 0        ? Previous{kNoPreviousKey, 0}
-                            : line.width() == 0     ? Previous{kEmptyLineKey, 0}
-                            : previous_ == kNoGlyph ? Previous{kNoPreviousKey, 0}
-                                                    : previousFor<kRightToLeft>(line);
+  const Previous previous = kLaneGroups == 0    ? Previous{kNoPreviousKey, 0}
+                            : line.width() == 0 ? Previous{kEmptyLineKey, 0}
+                                                : previousFor(line);
   return Run{line,
              pairs,
              undo,
@@ -162,50 +161,10 @@ template <std::size_t kLaneGroups>
 inline void PreparedJoin<Cell>::endRun(Run& run, std::size_t previousWidth) noexcept {
   syncLine<kLaneGroups>(run, previousWidth);
   run.line.longest = run.longest;
-  const std::uint32_t id = run.previousKey >> 16;
-  previous_ = id != 0 && id != kNoPairId ? id - 1 : kNoGlyph;
-}
-
-template <typename Cell>
-template <bool kRightToLeft>
-auto PreparedJoin<Cell>::previousFor(const LineRows<Cell>& line) const noexcept -> Previous {
-  constexpr Previous kNone{kNoPreviousKey, 0};
-  const std::uint32_t lineWidth = line.width();
-  const PreparedGlyph& glyph = glyphs_[previous_];
-  if (glyph.pairId == kNoPairId || line.previousWidth != glyph.width) return kNone;
-  // Each visible row of the glyph ends where the glyph placed it, with its own character.
-  const std::int32_t base =
-      static_cast<std::int32_t>(lineWidth) - static_cast<std::int32_t>(glyph.width);
-  const std::int32_t* const ends = line.visibleEnds();
-  const std::int32_t* const glyphEnds = lanes_.data() + glyph.firstLane + laneCount_;
-  const lanes::Int32x4 baseLanes = lanes::splat(base);
-  std::uint64_t placed = 0;
-  for (std::size_t i = 0; i < laneCount_; i += lanes::kLanes) {
-    const lanes::Int32x4 glyphEnd = lanes::load(glyphEnds + i);
-    placed |= std::uint64_t{lanes::bits((lanes::load(ends + i) == glyphEnd + baseLanes) |
-                                        (glyphEnd == lanes::splat(kNoVisibleEnd)))}
-              << i;
-  }
-  if (placed != (laneCount_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << laneCount_) - 1)) {
-    return kNone;
-  }
-  const PreparedRow* const rows = rows_.data() + glyph.firstRow;
-  const Cell* row = line.cells();
-  const std::size_t stride = line.stride();
-  for (std::size_t r = 0; r < height_; ++r, row += stride) {
-    const std::int32_t end = glyphEnds[r];
-    if (end == kNoVisibleEnd) continue;
-    // The end is base + end, at least 1 where the glyph was placed.
-    if (base + end < 1 || row[base + end - 1] != rows[r].cells[end - 1]) return kNone;
-  }
-  // Its blank rows, as far as they count (see Run::added).
-  std::int32_t shortest = INT32_MAX / 2;
-  for (unsigned blank = glyph.blankRows; blank != 0; blank &= blank - 1) {
-    const std::int32_t end = ends[std::countr_zero(blank)];
-    const std::int32_t reach = kRightToLeft || end != 0 ? end : 1;
-    shortest = std::min(shortest, static_cast<std::int32_t>(lineWidth) - reach);
-  }
-  return {previousKeyOf(glyph), shortest + 1};
+  lastLine_ = &run.line;
+  lastInputSize_ = run.line.input.size();
+  lastInputCuts_ = run.line.input.cuts();
+  last_ = Previous{run.previousKey, run.added};
 }
 
 template <typename Cell>
@@ -235,7 +194,7 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
   lanes_.reserve(kGlyphsAtFirst * kLaneArrays * laneCount_);
   mirroredBlocks_.clear();
   if (knownPairTable_) std::fill_n(knownPairTable_.get(), kKnownPairs, KnownPair{});
-  previous_ = kNoGlyph;
+  last_ = Previous{kNoPreviousKey, 0};
 }
 
 template <typename Cell>
@@ -374,7 +333,7 @@ template <bool kRightToLeft, std::size_t kLaneGroups>
 auto PreparedJoin<Cell>::joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                  const PreparedGlyph& glyph, char32_t input, std::size_t limit)
     -> Outcome {
-  Run run = startRun<kRightToLeft, kLaneGroups>(line, pairs, undo, &input, limit);
+  Run run = startRun<kLaneGroups>(line, pairs, undo, &input, limit);
   // Joined, the glyph is the only one of the run: previousWidthOf, which reads the
   // run's characters as ASCII, is not asked.
   const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
@@ -406,7 +365,7 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
   const std::size_t held = line.input.size();
   const std::size_t room = inputLimit > held ? inputLimit - held : 0;
   const std::size_t stop = std::min(chars.size(), room);
-  Run run = startRun<kRightToLeft, kLaneGroups>(line, pairs, undo, chars.data(), limit);
+  Run run = startRun<kLaneGroups>(line, pairs, undo, chars.data(), limit);
   bool noRoom = false;
   bool stopped = false;
   // Each round joins as many as the line's input has room for.

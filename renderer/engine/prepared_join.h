@@ -141,14 +141,13 @@ class PreparedJoin {
     // last characters (a pair a KnownPair can answer); kEmptyLineKey on an empty line;
     // else kNoPreviousKey.
     std::uint32_t previousKey;
-    // With a previous glyph: a gap in one of its blank rows is at least the next
-    // glyph's edge there plus `added` less one. The line's rows reached no further
-    // than its width before the glyph (or its first column, on an empty line), and the
-    // glyph added `added` columns; at the start of a run, the least by which those rows
-    // fall short of the line's width, plus one.
+    // With a previous glyph, the columns it added to the line: a gap in one of its
+    // blank rows is then at least the next glyph's edge there plus `added` less one, for
+    // the row reached no further than the line's width before the glyph (or its first
+    // column, on an empty line).
     std::int32_t added;
   };
-  template <bool kRightToLeft, std::size_t kLaneGroups>
+  template <std::size_t kLaneGroups>
   [[gnu::always_inline]] inline Run startRun(LineRows<Cell>& line, PairTest& pairs,
                                              LineUndo<Cell>& undo, const char32_t* chars,
                                              std::size_t limit) const;
@@ -170,15 +169,19 @@ class PreparedJoin {
   template <std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void makeRowRoom(Run& run, std::size_t needed) const;
   // The key of the line's last glyph for the pair it makes with the next, and the
-  // run's `added` for it: previous_ when the line still ends as that glyph left it,
-  // which is checked here, for the line may have been changed since (a wrap, the
-  // general join).
+  // run's `added` for it: as the last run left them, while the line is as that run
+  // left it (it holds the same characters, see LineRows).
   struct Previous {
     std::uint32_t key;
     std::int32_t added;
   };
-  template <bool kRightToLeft>
-  [[gnu::noinline]] Previous previousFor(const LineRows<Cell>& line) const noexcept;
+  Previous previousFor(const LineRows<Cell>& line) const noexcept {
+    if (&line != lastLine_ || line.input.size() != lastInputSize_ ||
+        line.input.cuts() != lastInputCuts_) {
+      return {kNoPreviousKey, 0};
+    }
+    return last_;
+  }
 
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
   // text would spend more on making the table than it saves.
@@ -277,9 +280,12 @@ class PreparedJoin {
   const KnownPair* knownPairs_ = &kNoKnownPairs;
   std::uint32_t knownMask_ = 0;
   std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
-  // The glyph joined last (into glyphs_), or kNoGlyph: see previousKeyFor.
-  static constexpr std::uint32_t kNoGlyph = UINT32_MAX;
-  std::uint32_t previous_ = kNoGlyph;
+  // The line as the last run left it (see previousFor): the rows, how many characters
+  // they held and how often theirs had been cut, and the run's previous glyph.
+  const LineRows<Cell>* lastLine_ = nullptr;
+  std::size_t lastInputSize_ = 0;
+  std::uint64_t lastInputCuts_ = 0;
+  Previous last_{kNoPreviousKey, 0};
   // index_ for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).
