@@ -437,13 +437,10 @@ inline char32_t PreparedJoin<Cell>::pair(PairTest& pairs, char32_t lineChar, cha
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
   // The memo has no answer for a pair with a blank (see PairTest): those, and
   // pairs not met yet, are asked of the pair test.
-  const std::uint8_t* const memo = pairs.memo();
-  if (memo != nullptr && (left | right) < PairTest::kMemoChars) {
-    const std::uint8_t known = memo[left * PairTest::kMemoChars + right];
-    if (known != 0) {
-      if (narrow || known == PairTest::kMemoNoSmush) return smush::kNoSmush;
-      return static_cast<char32_t>(known - 1);
-    }
+  const std::uint8_t known = pairs.known(left, right);
+  if (known != 0) {
+    if (narrow || known == PairTest::kMemoNoSmush) return smush::kNoSmush;
+    return static_cast<char32_t>(known - 1);
   }
   return pairs.pair<kRightToLeft>(lineChar, glyphChar, previousWidth, glyphWidth);
 }
