@@ -216,16 +216,14 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
                        static_cast<std::uint32_t>(lanes_.size()),
                        spans[0].length,
                        0,
-                       0,
+                       0xFF,
                        id < kNoPairId ? static_cast<std::uint16_t>(id) : kNoPairId};
-  // The glyph's lanes: its edges, then its ends, then its first characters, then its
-  // leading blanks.
+  // The glyph's lanes: its edges, then its ends, then its first characters.
   const std::size_t lanes = laneCount_;
   lanes_.resize(lanes_.size() + kLaneArrays * lanes);
   std::int32_t* const edges = lanes_.data() + result.firstLane;
   std::int32_t* const ends = edges + lanes;
   std::int32_t* const firsts = ends + lanes;
-  std::int32_t* const leads = firsts + lanes;
   // Right to left, the rows are mirrored into a block of their own, which stays
   // where it is as more glyphs are prepared.
   const std::size_t mirroredStride = mirroredRowSize<Cell>(spans[0].length);
@@ -253,15 +251,13 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     edges[r] = visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
                                         : static_cast<std::int32_t>(row.size) - 1;
     ends[r] = visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd;
-    leads[r] = static_cast<std::int32_t>(std::min(row.leading, row.size));
   }
   for (std::size_t r = height; r < lanes; ++r) {
     edges[r] = kNoEdge;
     ends[r] = kNoVisibleEnd;
     firsts[r] = static_cast<std::int32_t>(join_rules::kEnd);
-    leads[r] = 0;
   }
-  markKnownRows(result);
+  if (knownPairTable_) markKnownRows(result);
   index = static_cast<std::int32_t>(glyphs_.size());
   glyphs_.push_back(result);
   return &glyphs_.back();
@@ -448,6 +444,7 @@ inline char32_t PreparedJoin<Cell>::pair(PairTest& pairs, char32_t lineChar, cha
 template <typename Cell>
 void PreparedJoin<Cell>::makeKnownPairs() {
   knownPairTable_ = std::make_unique<KnownPair[]>(kKnownPairs);
+  for (PreparedGlyph& glyph : glyphs_) markKnownRows(glyph);
   knownPairs_ = knownPairTable_.get();
   knownMask_ = kKnownPairs - 1;
 }
@@ -592,12 +589,22 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
   if (sizeof(Cell) == 1 && kLaneGroups != 0 && glyph.width <= kRowSlack<Cell>) {
     // The rows of a glyph no wider than the room past a row's end are copied in one
     // fixed-size move each, without asking how much; where each starts is found
-    // for all rows at once, as 16-bit lanes (the glyph is that narrow).
-    const std::int32_t* const leads = glyphLanes + 3 * lanes;
+    // for all rows at once, as 16-bit lanes (the glyph is that narrow), from the
+    // rows' edges: a row's leading blanks, but for a blank row right to left, whose
+    // edge is its last column (see prepare).
+    const std::int32_t* const edges = glyphLanes;
+    lanes::Int32x4 low = lanes::load(edges);
+    lanes::Int32x4 high = lanes::load(edges + lanes - lanes::kLanes);
+    if constexpr (kRightToLeft) {
+      const std::int32_t* const glyphEnds = glyphLanes + lanes;
+      const lanes::Int32x4 blank = lanes::splat(kNoVisibleEnd);
+      // A comparison's lanes are -1 where it holds.
+      low -= lanes::load(glyphEnds) == blank;
+      high -= lanes::load(glyphEnds + lanes - lanes::kLanes) == blank;
+    }
     alignas(16) std::uint16_t froms[2 * lanes::kLanes];
     const lanes::Int16x8 starts =
-        lanes::min(lanes::narrow(lanes::load(leads), lanes::load(leads + lanes - lanes::kLanes)),
-                   lanes::splat16(static_cast<std::int16_t>(overlap)));
+        lanes::min(lanes::narrow(low, high), lanes::splat16(static_cast<std::int16_t>(overlap)));
     std::memcpy(froms, &starts, sizeof starts);
     const auto copyRowAt = [&](std::size_t r) noexcept {
       const auto from = static_cast<std::ptrdiff_t>(froms[r]);

@@ -66,8 +66,9 @@ class PreparedJoin {
     std::uint32_t firstRow;   // into rows_
     std::uint32_t firstLane;  // into lanes_
     std::uint32_t width;      // of every row
-    // Of its first kMostKnownRows rows, as bits: its rows with nothing visible, and those with
-    // one visible character (which a smush may replace).
+    // Of its first kMostKnownRows rows, as bits, once the table of known pairs is made (see
+    // markKnownRows): its rows with nothing visible, and those with one visible character
+    // (which a smush may replace); until then no rows, and every row.
     std::uint8_t blankRows;
     std::uint8_t loneRows;
     std::uint16_t pairId;  // its half of a pair's key (see pairKey), or kNoPairId
@@ -187,7 +188,9 @@ class PreparedJoin {
   // text would spend more on making the table than it saves.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
   [[gnu::noinline]] void makeKnownPairs();
-  // Marks the glyph's blank and lone rows.
+  // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
+  // that never makes the table does not pay for them. Before, every row reads as lone, so
+  // that a glyph smushed anywhere is no previous glyph.
   void markKnownRows(PreparedGlyph& glyph) const noexcept;
 
   // The glyph prepared, or nullptr when it is for the general join.
@@ -262,9 +265,8 @@ class PreparedJoin {
   // Per prepared glyph, kLaneArrays arrays of lanes padded like the line's visible
   // ends, one after another: each row's edge as measuring counts it; its visible
   // end as placing adds it to the line (far below any column for a blank row, and
-  // for the padding); its first visible character, 0 when none (as a row's end reads);
-  // its blanks on the side that joins the line (0 for the padding).
-  static constexpr std::size_t kLaneArrays = 4;
+  // for the padding); its first visible character, 0 when none (as a row's end reads).
+  static constexpr std::size_t kLaneArrays = 3;
   std::vector<std::int32_t> lanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
