@@ -272,8 +272,8 @@ class PreparedJoin {
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
   // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
   static constexpr std::size_t kMostRows = 64;
-  // A prepared glyph's smushed characters, per row, while it is joined: at least
-  // kMostKnownRows, which a KnownPair holds as one word.
+  // A prepared glyph's smushed characters, per row, while it is joined; a KnownPair holds
+  // those of the first kMostKnownRows as one word.
   std::array<Cell, kMostRows> smushed_{};
   // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown);
   // until then knownPairs_ is kNoKnownPairs and knownMask_ 0.
