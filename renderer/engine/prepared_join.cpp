@@ -454,8 +454,8 @@ template <bool kRightToLeft, std::size_t kLaneGroups>
 auto PreparedJoin<Cell>::measure(const Run& run, const PreparedGlyph& glyph) -> Measured {
   if constexpr (kLaneGroups != 0) {
     // Right after a glyph whose pair with this one was measured before, the answer
-    // is known, unless a row older glyphs decide comes as close (see KnownPair):
-    // prose meets the same pairs again and again.
+    // is known, unless that glyph added too few columns for the rows older glyphs
+    // decide to be further (see KnownPair): prose meets the same pairs again and again.
     const std::uint32_t key = pairKey(run.previousKey, glyph);
     const KnownPair& known = knownPairs_[knownPairSlot(key)];
     if (known.key == key && run.added >= known.slack) {
