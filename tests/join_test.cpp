@@ -13,6 +13,8 @@
 #include "banner/store.h"
 #include "engine_fixture.h"
 #include "join_path.h"
+#include "pair_test.h"
+#include "smush.h"
 
 namespace banner {
 namespace {
@@ -181,6 +183,36 @@ TEST(JoinPaths, GlyphsOfNoWidthEndWordsOnALineWithoutCells) {
   for (const JoinPath path : {JoinPath::kPreparedWhereItApplies, JoinPath::kGeneralOnly}) {
     EXPECT_EQ(renderWithJoin(path, U"aa aa aa zz", font, options).value(),
               (std::vector<std::string>{"\u00e9\u00e9", "ee"}));
+  }
+}
+
+// The pair test keeps the answers for the pairs of the first characters it meets, more
+// than a line asks before it keeps any, and has none kept for the others: each answer,
+// asked twice, is the smushing rules' own, either way round and for narrow glyphs too.
+TEST(PairTest, KeepsTheRulesAnswersForTheCharactersItHasRoomFor) {
+  smush::Horizontal rules;
+  rules.mode = AxisMode::kSmushing;
+  rules.rules = smush::kEqualCharacter | smush::kUnderscore | smush::kHierarchy |
+                smush::kOppositePair | smush::kBigX | smush::kHardblank;
+  smush::Horizontal universal;
+  universal.mode = AxisMode::kSmushing;
+  universal.narrowGlyphsKeep = false;
+  for (const smush::Horizontal& settings : {rules, universal}) {
+    PairTest pairs(settings);
+    for (int round = 0; round < 2; ++round) {
+      for (char32_t left = U' '; left < U'\x7f'; ++left) {
+        for (char32_t right = U' '; right < U'\x7f'; ++right) {
+          const std::size_t width = right % 7 == 0 ? 1 : 3;
+          SCOPED_TRACE(::testing::Message()
+                       << "round " << round << ", pair " << static_cast<char>(left)
+                       << static_cast<char>(right) << ", width " << width);
+          EXPECT_EQ(pairs.pair<false>(left, right, width, 3),
+                    smush::horizontalPair(left, right, width, 3, settings));
+          EXPECT_EQ(pairs.pair<true>(right, left, 3, width),
+                    smush::horizontalPair(left, right, 3, width, settings));
+        }
+      }
+    }
   }
 }
 

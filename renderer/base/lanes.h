@@ -104,6 +104,35 @@ inline Least leastOfEight(Int32x4 low, Int32x4 high) noexcept {
 #endif
 }
 
+// ---- Eight 16-bit integers: columns of up to eight rows, where each fits in 16 bits.
+
+using Int16x8 = std::int16_t __attribute__((vector_size(16)));
+
+// Lanes 0 to 3 of `low` and of `high` as lanes 0 to 3 and 4 to 7, each held to
+// 16 bits (a lane beyond them becomes INT16_MIN or INT16_MAX).
+inline Int16x8 narrow(Int32x4 low, Int32x4 high) noexcept {
+#if defined(__SSE2__)
+  return std::bit_cast<Int16x8>(
+      _mm_packs_epi32(std::bit_cast<__m128i>(low), std::bit_cast<__m128i>(high)));
+#else
+  Int16x8 v;
+  for (std::size_t i = 0; i < 2 * kLanes; ++i) {
+    const std::int32_t x = i < kLanes ? low[i] : high[i - kLanes];
+    v[i] = static_cast<std::int16_t>(x < INT16_MIN ? INT16_MIN : x > INT16_MAX ? INT16_MAX : x);
+  }
+  return v;
+#endif
+}
+inline Int16x8 splat16(std::int16_t x) noexcept { return Int16x8{x, x, x, x, x, x, x, x}; }
+inline Int16x8 min(Int16x8 a, Int16x8 b) noexcept {
+#if defined(__SSE2__)
+  return std::bit_cast<Int16x8>(
+      _mm_min_epi16(std::bit_cast<__m128i>(a), std::bit_cast<__m128i>(b)));
+#else
+  return (a & (a < b)) | (b & ~(a < b));
+#endif
+}
+
 // ---- Sixteen bytes: text searched, counted and copied many characters per instruction.
 
 using Int8x16 = std::int8_t __attribute__((vector_size(16)));

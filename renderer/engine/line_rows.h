@@ -106,9 +106,27 @@ class JoinedCharacters {
     if (size_ == capacity_) grow();
     data_[size_++] = c;
   }
+  // Where the next characters go, for a run of joins that writes them in place and
+  // then counts them with added: room for one at least, spare() in all.
+  char32_t* writable() {
+    if (size_ == capacity_) grow();
+    return data_.get() + size_;
+  }
+  std::size_t spare() const noexcept { return capacity_ - size_; }
+  // Counts `count` characters written from writable() on (at most spare()).
+  void added(std::size_t count) noexcept { size_ += count; }
   // Keeps the first `count` characters (at most as many as there are).
-  void keepFirst(std::size_t count) noexcept { size_ = std::min(size_, count); }
-  void clear() noexcept { size_ = 0; }
+  void keepFirst(std::size_t count) noexcept {
+    size_ = std::min(size_, count);
+    ++cuts_;
+  }
+  void clear() noexcept {
+    size_ = 0;
+    ++cuts_;
+  }
+  // How often keepFirst or clear cut characters off (or might have): with the size,
+  // it tells whether the characters are still those held when they were read last.
+  std::uint64_t cuts() const noexcept { return cuts_; }
 
  private:
   [[gnu::noinline]] void grow() {
@@ -122,6 +140,7 @@ class JoinedCharacters {
   std::unique_ptr<char32_t[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::uint64_t cuts_ = 0;
 };
 
 // The rows of one line of output, `stride()` cells apart in one buffer, so that
@@ -133,6 +152,11 @@ class JoinedCharacters {
 //
 // While every row has had one length since the line began (`uniform`), every row is
 // blank past its visible part: the prepared join relies on that, and keeps it so.
+//
+// The line is what its characters (`input`) make, joined one by one: every change to
+// it joins characters or takes the last ones back (or all), and `input` says so. The
+// prepared join relies on that too: while `input` holds the same characters, the line
+// is as it was.
 template <typename Cell>
 class LineRows {
  public:
@@ -186,7 +210,7 @@ class LineRows {
   JoinedCharacters input;
 
  private:
-  void grow(std::size_t needed) {
+  [[gnu::noinline]] void grow(std::size_t needed) {
     // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
     const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
     std::vector<Cell> cells(stride * height_);

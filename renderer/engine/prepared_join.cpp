@@ -76,61 +76,95 @@ template <bool kRightToLeft>
   return {least[0], rows};
 }
 
-// Whether each of `rows` (as bits, of one or two groups of lanes) has a gap above
-// `closest`: then the rows that a KnownPair answers for are the closest alone.
-template <bool kRightToLeft, std::size_t kLaneGroups>
-[[gnu::always_inline]] inline bool gapsAbove(const std::int32_t* edges, const std::int32_t* ends,
-                                             std::uint32_t lineWidth, std::int32_t closest,
-                                             unsigned rows) noexcept {
-  static_assert(kLaneGroups == 1 || kLaneGroups == 2);
-  if (rows == 0) return true;
-  const lanes::Int32x4 width = lanes::splat(static_cast<std::int32_t>(lineWidth));
-  const lanes::Int32x4 limit = lanes::splat(closest);
-  unsigned near = lanes::bits(gapsAt<kRightToLeft>(edges, ends, width) <= limit);
-  if constexpr (kLaneGroups == 2) {
-    constexpr std::size_t k = lanes::kLanes;
-    near |= lanes::bits(gapsAt<kRightToLeft>(edges + k, ends + k, width) <= limit) << k;
-  }
-  return (near & rows) == 0;
-}
-
 }  // namespace
 
 template <typename Cell>
 PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool rightToLeft,
                                  bool fullSize)
-    : height_(height),
-      laneCount_(laneCount),
-      rightToLeft_(rightToLeft),
-      fullSize_(fullSize),
-      smushed_(std::max(height, kMostKnownRows)) {
+    : height_(height), laneCount_(laneCount), rightToLeft_(rightToLeft), fullSize_(fullSize) {
   asciiIndex_.fill(-1);
 }
 
 template <typename Cell>
-auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
-                                  LineUndo<Cell>& undo) const noexcept -> Run {
+template <std::size_t kLaneGroups>
+inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
+                                         LineUndo<Cell>& undo, const char32_t* chars,
+                                         std::size_t limit) const -> Run {
+  const std::size_t stride = line.stride();
+  const std::ptrdiff_t roomFor =
+      static_cast<std::ptrdiff_t>(stride) - static_cast<std::ptrdiff_t>(kRowSlack<Cell>);
+  const auto signedLimit = static_cast<std::ptrdiff_t>(
+      std::min<std::size_t>(limit, static_cast<std::size_t>(PTRDIFF_MAX)));
+  char32_t* const input = line.input.writable();
+  const Previous previous = kLaneGroups == 0    ? Previous{kNoPreviousKey, 0}
+                            : line.width() == 0 ? Previous{kEmptyLineKey, 0}
+                                                : previousFor(line);
   return Run{line,
              pairs,
              undo,
+             line.visibleEnds(),
+             chars,
+             0,
+             0,
+             input,
+             line.input.spare(),
              line.cells(),
-             line.stride(),
+             stride,
+             limit,
+             roomFor,
+             std::min(roomFor, signedLimit),
              line.width(),
              line.longest,
              line.previousWidth,
-             pairs.memo(),
-             pairs.memo() ? static_cast<std::uint32_t>(PairTest::kMemoChars) : 0u,
-             pairs.narrowBelow(),
-             kNoPrevious,
-             knownPairs_.get(),
-             measuresBeforeKnown_};
+             previous.key,
+             previous.added};
 }
 
 template <typename Cell>
-void PreparedJoin<Cell>::endRun(const Run& run) noexcept {
+template <std::size_t kLaneGroups>
+inline void PreparedJoin<Cell>::syncLine(Run& run, std::size_t previousWidth) const noexcept {
+  if (run.joined == run.synced) return;
+  run.line.input.added(run.joined - run.synced);
+  run.synced = run.joined;
+  std::uint32_t* const lengths = run.line.lengths();
+  const lanes::Int32x4 width = lanes::splat(static_cast<std::int32_t>(run.width));
+  for (std::size_t i = 0; i < laneCount<kLaneGroups>(); i += lanes::kLanes) {
+    lanes::store(lengths + i, width);
+  }
+  run.line.previousWidth = previousWidth;
+}
+
+template <typename Cell>
+template <std::size_t kLaneGroups>
+inline void PreparedJoin<Cell>::makeInputRoom(Run& run) const {
+  syncLine<kLaneGroups>(run, previousWidthOf(run));
+  run.input = run.line.input.writable() - run.joined;
+  run.inputRoom = run.joined + run.line.input.spare();
+}
+
+template <typename Cell>
+template <std::size_t kLaneGroups>
+inline void PreparedJoin<Cell>::makeRowRoom(Run& run, std::size_t needed) const {
+  // The rows are copied by their lengths.
+  syncLine<kLaneGroups>(run, previousWidthOf(run));
+  run.line.makeRoom(needed);
+  run.cells = run.line.cells();
+  run.stride = run.line.stride();
+  run.roomFor =
+      static_cast<std::ptrdiff_t>(run.stride) - static_cast<std::ptrdiff_t>(kRowSlack<Cell>);
+  run.bound = std::min<std::ptrdiff_t>(
+      run.roomFor, static_cast<std::ptrdiff_t>(std::min<std::size_t>(run.limit, PTRDIFF_MAX)));
+}
+
+template <typename Cell>
+template <std::size_t kLaneGroups>
+inline void PreparedJoin<Cell>::endRun(Run& run, std::size_t previousWidth) noexcept {
+  syncLine<kLaneGroups>(run, previousWidth);
   run.line.longest = run.longest;
-  run.line.previousWidth = run.previousWidth;
-  measuresBeforeKnown_ = run.untilKnown;
+  lastLine_ = &run.line;
+  lastInputSize_ = run.line.input.size();
+  lastInputCuts_ = run.line.input.cuts();
+  last_ = Previous{run.previousKey, run.added};
 }
 
 template <typename Cell>
@@ -159,7 +193,8 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
   rows_.reserve(kGlyphsAtFirst * height_);
   lanes_.reserve(kGlyphsAtFirst * kLaneArrays * laneCount_);
   mirroredBlocks_.clear();
-  if (knownPairs_) std::fill_n(knownPairs_.get(), kKnownPairs, KnownPair{});
+  if (knownPairTable_) std::fill_n(knownPairTable_.get(), kKnownPairs, KnownPair{});
+  last_ = Previous{kNoPreviousKey, 0};
 }
 
 template <typename Cell>
@@ -175,8 +210,14 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     return nullptr;
   }
   const Cell* const cells = fontCells<Cell>(font);
+  // A pair's key holds 16 bits of the glyph's id (see pairKey).
+  const std::size_t id = glyphs_.size() + 1;
   PreparedGlyph result{static_cast<std::uint32_t>(rows_.size()),
-                       static_cast<std::uint32_t>(lanes_.size()), spans[0].length, 0, 0};
+                       static_cast<std::uint32_t>(lanes_.size()),
+                       spans[0].length,
+                       0,
+                       0xFF,
+                       id < kNoPairId ? static_cast<std::uint16_t>(id) : kNoPairId};
   // The glyph's lanes: its edges, then its ends, then its first characters.
   const std::size_t lanes = laneCount_;
   lanes_.resize(lanes_.size() + kLaneArrays * lanes);
@@ -216,7 +257,7 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> con
     ends[r] = kNoVisibleEnd;
     firsts[r] = static_cast<std::int32_t>(join_rules::kEnd);
   }
-  if (knownPairs_) markKnownRows(result);
+  if (knownPairTable_) markKnownRows(result);
   index = static_cast<std::int32_t>(glyphs_.size());
   glyphs_.push_back(result);
   return &glyphs_.back();
@@ -239,21 +280,37 @@ void PreparedJoin<Cell>::markKnownRows(PreparedGlyph& glyph) const noexcept {
 }
 
 template <typename Cell>
+std::int32_t PreparedJoin<Cell>::knownIndex(
+    char32_t c, const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs) noexcept {
+  if (asciiIndex_[c] >= 0) return asciiIndex_[c];
+  const Glyph* const glyph = asciiGlyphs[c];
+  if (glyph == nullptr) return -1;
+  const std::int32_t k = index_[static_cast<std::size_t>(glyph - font.glyphs().data())];
+  if (k >= 0) asciiIndex_[c] = k;
+  return k < 0 ? -1 : k;
+}
+
+template <typename Cell>
 template <typename Join>
 inline auto PreparedJoin<Cell>::withFixedLanes(Join join) {
-  // The byte engine's common heights are taken with their number of lanes fixed.
-  const std::size_t groups = sizeof(Cell) == 1 ? laneCount_ / lanes::kLanes : 0;
-  using OneGroup = std::integral_constant<std::size_t, 1>;
-  using TwoGroups = std::integral_constant<std::size_t, 2>;
   using AnyGroups = std::integral_constant<std::size_t, 0>;
-  if (rightToLeft_) {
-    if (groups == 1) return join(std::true_type{}, OneGroup{});
-    if (groups == 2) return join(std::true_type{}, TwoGroups{});
-    return join(std::true_type{}, AnyGroups{});
+  if constexpr (sizeof(Cell) == 1) {
+    // The byte engine's common heights are taken with their number of lanes fixed.
+    const std::size_t groups = laneCount_ / lanes::kLanes;
+    using OneGroup = std::integral_constant<std::size_t, 1>;
+    using TwoGroups = std::integral_constant<std::size_t, 2>;
+    if (rightToLeft_) {
+      if (groups == 1) return join(std::true_type{}, OneGroup{});
+      if (groups == 2) return join(std::true_type{}, TwoGroups{});
+      return join(std::true_type{}, AnyGroups{});
+    }
+    if (groups == 1) return join(std::false_type{}, OneGroup{});
+    if (groups == 2) return join(std::false_type{}, TwoGroups{});
+    return join(std::false_type{}, AnyGroups{});
+  } else {
+    if (rightToLeft_) return join(std::true_type{}, AnyGroups{});
+    return join(std::false_type{}, AnyGroups{});
   }
-  if (groups == 1) return join(std::false_type{}, OneGroup{});
-  if (groups == 2) return join(std::false_type{}, TwoGroups{});
-  return join(std::false_type{}, AnyGroups{});
 }
 
 template <typename Cell>
@@ -272,9 +329,11 @@ template <bool kRightToLeft, std::size_t kLaneGroups>
 auto PreparedJoin<Cell>::joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                  const PreparedGlyph& glyph, char32_t input, std::size_t limit)
     -> Outcome {
-  Run run = startRun(line, pairs, undo);
+  Run run = startRun<kLaneGroups>(line, pairs, undo, &input, limit);
+  // Joined, the glyph is the only one of the run: previousWidthOf, which reads the
+  // run's characters as ASCII, is not asked.
   const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
-  endRun(run);
+  endRun<kLaneGroups>(run, run.joined != 0 ? glyph.width : run.previousWidth);
   return joined;
 }
 
@@ -298,157 +357,177 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
                                      const std::array<const Glyph*, 128>& asciiGlyphs,
                                      std::u32string_view chars, std::size_t limit,
                                      std::size_t inputLimit) -> KnownJoins {
-  const Glyph* const glyphs = font.glyphs().data();
-  const std::int32_t* const index = index_.data();
-  Run run = startRun(line, pairs, undo);
-  KnownJoins result{0, false};
-  for (; result.joined < chars.size(); ++result.joined) {
-    const char32_t c = chars[result.joined];
-    if (c >= asciiGlyphs.size()) break;
-    std::int32_t k = asciiIndex_[c];
-    if (k < 0) {
-      const Glyph* const glyph = asciiGlyphs[c];
-      if (glyph == nullptr) break;
-      k = index[static_cast<std::size_t>(glyph - glyphs)];
-      if (k < 0) break;
-      asciiIndex_[c] = k;
+  // The line takes `room` more characters; past them, the next known one has no room.
+  const std::size_t held = line.input.size();
+  const std::size_t room = inputLimit > held ? inputLimit - held : 0;
+  const std::size_t stop = std::min(chars.size(), room);
+  Run run = startRun<kLaneGroups>(line, pairs, undo, chars.data(), limit);
+  bool noRoom = false;
+  bool stopped = false;
+  // Each round joins as many as the line's input has room for.
+  while (!stopped) {
+    const std::size_t until = std::min(stop, run.inputRoom);
+    while (run.joined < until) {
+      const char32_t c = chars[run.joined];
+      if (c >= asciiGlyphs.size()) break;
+      std::int32_t k = asciiIndex_[c];
+      if (k < 0) {
+        k = knownIndex(c, font, asciiGlyphs);
+        if (k < 0) break;
+      }
+      const Outcome joined =
+          joinGlyph<kRightToLeft, kLaneGroups>(run, glyphs_[static_cast<std::size_t>(k)], c, limit);
+      if (joined != Outcome::kJoined) {
+        noRoom = joined == Outcome::kNoRoom;
+        break;
+      }
     }
-    const Outcome joined = line.input.size() < inputLimit
-                               ? joinGlyph<kRightToLeft, kLaneGroups>(
-                                     run, glyphs_[static_cast<std::size_t>(k)], c, limit)
-                               : Outcome::kNoRoom;
-    if (joined != Outcome::kJoined) {
-      result.noRoom = joined == Outcome::kNoRoom;
-      break;
-    }
+    stopped = run.joined != until || until == stop;
+    if (!stopped) makeInputRoom<kLaneGroups>(run);
   }
-  endRun(run);
-  return result;
+  if (run.joined == stop && stop < chars.size()) {
+    const char32_t c = chars[stop];
+    noRoom = c < asciiGlyphs.size() && knownIndex(c, font, asciiGlyphs) >= 0;
+  }
+  endRun<kLaneGroups>(run, previousWidthOf(run));
+  return {run.joined, noRoom};
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 auto PreparedJoin<Cell>::joinGlyph(Run& run, const PreparedGlyph& glyph, char32_t input,
                                    std::size_t limit) -> Outcome {
-  std::uint64_t smushed = 0;
-  const std::size_t overlap =
-      fullSize_ ? 0 : measure<kRightToLeft, kLaneGroups>(run, glyph, smushed);
+  const Measured measured =
+      fullSize_ ? Measured{0, 0} : measure<kRightToLeft, kLaneGroups>(run, glyph);
   const std::size_t width = glyph.width;
-  const std::size_t needed = std::size_t{run.longest} + width - std::min(overlap, width);
-  if (needed > limit) return Outcome::kNoRoom;
+  // A glyph never moves in further than its width.
+  const std::size_t needed = std::size_t{run.longest} + width - measured.overlap;
   // Right to left, rows shorter than the overlap would take characters before
   // their start: the general join does that.
-  if (kRightToLeft && overlap > run.width) return Outcome::kGeneral;
+  const bool general = kRightToLeft && measured.overlap > run.width;
+  if (static_cast<std::ptrdiff_t>(needed) > run.bound) {
+    if (needed > limit) return Outcome::kNoRoom;
+    if (general) return Outcome::kGeneral;
+    // Each row needs room for `needed` characters and the room past them.
+    makeRowRoom<kLaneGroups>(run, needed);
+  }
+  if (general) return Outcome::kGeneral;
   // Nothing is logged: the line is uniform (see LineUndo).
   if (input == U' ') {
-    run.line.previousWidth = run.previousWidth;
+    syncLine<kLaneGroups>(run, previousWidthOf(run));
     run.undo.saveBeforeBlank(run.line, input);
   }
-  run.line.input.push(input);
-  // Each row needs room for `needed` characters and the room past them.
-  if (run.stride < needed + kRowSlack<Cell>) {
-    run.line.makeRoom(needed);
-    run.cells = run.line.cells();
-    run.stride = run.line.stride();
-  }
-  place<kRightToLeft, kLaneGroups>(run, glyph, overlap, smushed);
-  run.previousWidth = width;
+  place<kRightToLeft, kLaneGroups>(run, glyph, measured.overlap, measured.smushed);
+  // The caller leaves room for it (see Run).
+  run.input[run.joined] = input;
+  ++run.joined;
   return Outcome::kJoined;
 }
 
 template <typename Cell>
 template <bool kRightToLeft>
-inline char32_t PreparedJoin<Cell>::pair(Run& run, char32_t lineChar, char32_t glyphChar,
-                                         std::size_t glyphWidth, bool narrow) {
+inline char32_t PreparedJoin<Cell>::pair(PairTest& pairs, char32_t lineChar, char32_t glyphChar,
+                                         std::size_t previousWidth, std::size_t glyphWidth,
+                                         bool narrow) {
   const char32_t left = kRightToLeft ? glyphChar : lineChar;
   const char32_t right = kRightToLeft ? lineChar : glyphChar;
   // The memo has no answer for a pair with a blank (see PairTest): those, and
   // pairs not met yet, are asked of the pair test.
-  if ((left | right) < run.memoChars) {
-    const std::uint8_t memo = run.pairMemo[left * PairTest::kMemoChars + right];
-    if (memo != 0) {
-      if (narrow || memo == PairTest::kMemoNoSmush) return smush::kNoSmush;
-      return static_cast<char32_t>(memo - 1);
-    }
+  const std::uint8_t known = pairs.known(left, right);
+  if (known != 0) {
+    if (narrow || known == PairTest::kMemoNoSmush) return smush::kNoSmush;
+    return static_cast<char32_t>(known - 1);
   }
-  const char32_t merged =
-      pairOutOfLine<kRightToLeft>(run.pairs, lineChar, glyphChar, run.previousWidth, glyphWidth);
-  run.pairMemo = run.pairs.memo();
-  run.memoChars = run.pairMemo ? static_cast<std::uint32_t>(PairTest::kMemoChars) : 0u;
-  return merged;
-}
-
-template <typename Cell>
-template <bool kRightToLeft>
-char32_t PreparedJoin<Cell>::pairOutOfLine(PairTest& pairs, char32_t lineChar, char32_t glyphChar,
-                                           std::size_t previousWidth, std::size_t glyphWidth) {
   return pairs.pair<kRightToLeft>(lineChar, glyphChar, previousWidth, glyphWidth);
 }
 
 template <typename Cell>
-auto PreparedJoin<Cell>::makeKnownPairs() -> KnownPair* {
-  knownPairs_ = std::make_unique<KnownPair[]>(kKnownPairs);
+void PreparedJoin<Cell>::makeKnownPairs() {
+  knownPairTable_ = std::make_unique<KnownPair[]>(kKnownPairs);
   for (PreparedGlyph& glyph : glyphs_) markKnownRows(glyph);
-  return knownPairs_.get();
+  knownPairs_ = knownPairTable_.get();
+  knownMask_ = kKnownPairs - 1;
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
-std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
-                                        std::uint64_t& smushed) {
-  const std::int32_t* const edges = lanes_.data() + glyph.firstLane;
-  const std::int32_t* const ends = run.line.visibleEnds();
-  // Right after a glyph whose pair with this one was measured before, the answer
-  // is known, unless a blank row of that glyph comes as close (see KnownPair):
-  // prose meets the same pairs again and again.
-  KnownPair* known = nullptr;
-  std::uint32_t key = 0;
-  unsigned previousBlankRows = 0;
+auto PreparedJoin<Cell>::measure(const Run& run, const PreparedGlyph& glyph) -> Measured {
   if constexpr (kLaneGroups != 0) {
-    const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
-    if (run.knownPairs == nullptr) {
-      // Made now, used from the next join on: the glyph placed before had no rows marked.
-      if (--run.untilKnown == 0) run.knownPairs = makeKnownPairs();
-    } else if (run.previous != kNoPrevious && index < 0xFFFF) {
-      // A key holds 16 bits of each index (see place).
-      key = pairKey(run.previous, index);
-      known = &knownPairSlot(run.knownPairs, run.previous, index);
-      if (known->key == key && gapsAbove<kRightToLeft, kLaneGroups>(
-                                   edges, ends, run.width, known->closest, known->checked)) {
-        smushed = known->smushed;
-        std::memcpy(smushed_.data(), &known->merged, sizeof known->merged);
-        return known->overlap;
-      }
-      previousBlankRows = glyphs_[run.previous].blankRows;
+    // Right after a glyph whose pair with this one was measured before, the answer
+    // is known, unless that glyph added too few columns for the rows older glyphs
+    // decide to be further (see KnownPair): prose meets the same pairs again and again.
+    const std::uint32_t key = pairKey(run.previousKey, glyph);
+    const KnownPair& known = knownPairs_[knownPairSlot(key)];
+    if (known.key == key && run.added >= known.slack) {
+      std::memcpy(smushed_.data(), &known.merged, sizeof known.merged);
+      return {known.overlap, known.smushed};
+    }
+  }
+  return measureRows<kRightToLeft, kLaneGroups>(
+      LineEdge{run.ends, run.cells, run.stride, run.width, previousWidthOf(run)}, run.pairs, glyph,
+      run.previousKey);
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+auto PreparedJoin<Cell>::measureRows(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
+                                     std::uint32_t previousKey) -> Measured {
+  const std::int32_t* const edges = lanes_.data() + glyph.firstLane;
+  const std::int32_t* const ends = line.ends;
+  // Where the answer is to be kept, and the rows whose gaps glyphs before the
+  // previous one decide: its blank rows, but left to right those where this glyph
+  // is blank too, whose gap is at least its width on a line that is not empty.
+  KnownPair* known = nullptr;
+  unsigned olderRows = 0;
+  const std::uint32_t key = pairKey(previousKey, glyph);
+  if constexpr (kLaneGroups != 0) {
+    const std::uint32_t previousId = previousKey >> 16;
+    if (!knownPairTable_) {
+      // Made now, used from the next join on.
+      if (--measuresBeforeKnown_ == 0) makeKnownPairs();
+    } else if (previousId != kNoPairId && glyph.pairId != kNoPairId) {
+      known = &knownPairTable_[knownPairSlot(key)];
+      const unsigned previousBlank = previousId == 0 ? 0u : glyphs_[previousId - 1].blankRows;
+      olderRows = kRightToLeft ? previousBlank : previousBlank & ~unsigned{glyph.blankRows};
     }
   }
   const auto remember = [&](std::ptrdiff_t closest, std::size_t overlap, std::uint64_t rows) {
-    // A pair too wide for the entry's fields (glyphs of tens of thousands of columns) is measured
+    // The rows older glyphs decide have gaps above `closest` when their least edge plus
+    // the previous glyph's `added` less one is (see Run::added).
+    std::ptrdiff_t slack = INT8_MIN;
+    if (olderRows != 0) {
+      std::int32_t edge = INT32_MAX;
+      for (unsigned older = olderRows; older != 0; older &= older - 1) {
+        edge = std::min(edge, edges[std::countr_zero(older)]);
+      }
+      slack = std::max<std::ptrdiff_t>(closest - edge + 2, INT8_MIN);
+    }
+    // A pair too wide for the entry's fields (glyphs of over a hundred columns) is measured
     // every time.
-    if (closest < INT16_MIN || closest > INT16_MAX || overlap > UINT16_MAX) return;
+    if (slack > INT8_MAX || overlap > UINT8_MAX) return;
     std::uint64_t merged = 0;
     std::memcpy(&merged, smushed_.data(), sizeof merged);
     *known = KnownPair{key,
-                       static_cast<std::int16_t>(closest),
-                       static_cast<std::uint16_t>(overlap),
+                       static_cast<std::uint8_t>(overlap),
                        static_cast<std::uint8_t>(rows),
-                       static_cast<std::uint8_t>(previousBlankRows),
+                       static_cast<std::int8_t>(slack),
+                       0,
                        merged};
   };
   // As the general join measures, from the prepared rows, a group of lanes at a
   // time: the smallest gap, then the touching pairs of the rows that have it.
   const ClosestRows found =
-      closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), run.width);
+      closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), line.width);
   const std::ptrdiff_t closest = found.gap;
   // A glyph that far away moves in by its whole width whatever touches: so it
-  // does whenever the previous glyph's blank rows are as far.
+  // does whenever the rows older glyphs decide are as far.
   if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) {
-    if (known && (found.rows & previousBlankRows) == 0)
+    if (known && (found.rows & olderRows) == 0)
       remember(static_cast<std::ptrdiff_t>(glyph.width) - 1, glyph.width, 0);
-    return glyph.width;
+    return {glyph.width, 0};
   }
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
-  const bool narrow = std::min<std::size_t>(run.previousWidth, glyph.width) < run.narrowBelow;
+  const bool narrow = std::min<std::size_t>(line.previousWidth, glyph.width) < pairs.narrowBelow();
   const std::int32_t* const firsts = edges + 2 * laneCount<kLaneGroups>();
   Cell* const merged = smushed_.data();
   bool further = true;
@@ -465,8 +544,9 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
       }
       continue;
     }
-    const char32_t lineChar = run.cells[r * run.stride + static_cast<std::size_t>(end - 1)];
-    const char32_t merging = pair<kRightToLeft>(run, lineChar, glyphChar, glyph.width, narrow);
+    const char32_t lineChar = line.cells[r * line.stride + static_cast<std::size_t>(end - 1)];
+    const char32_t merging =
+        pair<kRightToLeft>(pairs, lineChar, glyphChar, line.previousWidth, glyph.width, narrow);
     if (merging == smush::kNoSmush) {
       further = false;
       break;
@@ -477,47 +557,67 @@ std::size_t PreparedJoin<Cell>::measure(Run& run, const PreparedGlyph& glyph,
   }
   const std::ptrdiff_t overlap = join_rules::overlapOf(closest, further, glyph.width);
   // Only a glyph moved that further column smushes the pairs found.
-  smushed = further && overlap == closest + 1 ? touching : 0;
+  const std::uint64_t smushed = further && overlap == closest + 1 ? touching : 0;
   const auto result = static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
-  // Known from now on if the previous glyph's visible rows alone were the closest.
-  if (known && (found.rows & previousBlankRows) == 0) remember(closest, result, smushed);
-  return result;
+  // Known from now on if the rows that were the closest are the previous glyph's own.
+  if (known && (found.rows & olderRows) == 0) remember(closest, result, smushed);
+  return {result, smushed};
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
 void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t overlap,
                                std::uint64_t smushed) {
-  // The rows all have the glyph's width, so the line's rows keep one length. The
+  // The rows all have the glyph's width, so the line's rows keep one length (the
+  // lengths are written when the line is brought up to date, see syncLine). The
   // glyph's leading blanks within the overlap give way to the line; from its
   // first visible character on, each row lands on blanks or past the row's end,
   // but for the touching pairs that smush, put right after.
   const std::size_t stride = run.stride;
-  const std::ptrdiff_t lineWidth = static_cast<std::ptrdiff_t>(run.width);
-  const std::ptrdiff_t base = lineWidth - static_cast<std::ptrdiff_t>(overlap);
-  const auto length = static_cast<std::uint32_t>(
-      std::max<std::ptrdiff_t>(base + static_cast<std::ptrdiff_t>(glyph.width), lineWidth));
+  const std::ptrdiff_t base =
+      static_cast<std::ptrdiff_t>(run.width) - static_cast<std::ptrdiff_t>(overlap);
+  // The overlap is at most the glyph's width, so the rows grow to the glyph's end.
+  const auto length = static_cast<std::uint32_t>(base + static_cast<std::ptrdiff_t>(glyph.width));
   const PreparedRow* const glyphRows = rows_.data() + glyph.firstRow;
+  const std::int32_t* const glyphLanes = lanes_.data() + glyph.firstLane;
+  const std::size_t lanes = laneCount<kLaneGroups>();
   Cell* const lineCells = run.cells;
   // From the glyph's first visible character, or its end: `from` is at most its
   // width, and the copy at most reaches the row's new end plus the room past it.
-  // The rows of a glyph no wider than the room past a row's end are copied in one
-  // fixed-size move each, without asking how much.
   const std::size_t height = height_;
   std::ptrdiff_t rowStart = base;
-  if (sizeof(Cell) == 1 && glyph.width <= kRowSlack<Cell>) {
+  if (sizeof(Cell) == 1 && kLaneGroups != 0 && glyph.width <= kRowSlack<Cell>) {
+    // The rows of a glyph no wider than the room past a row's end are copied in one
+    // fixed-size move each, without asking how much; where each starts is found
+    // for all rows at once, as 16-bit lanes (the glyph is that narrow), from the
+    // rows' edges: a row's leading blanks, but for a blank row right to left, whose
+    // edge is its last column (see prepare).
+    const std::int32_t* const edges = glyphLanes;
+    lanes::Int32x4 low = lanes::load(edges);
+    lanes::Int32x4 high = lanes::load(edges + lanes - lanes::kLanes);
+    if constexpr (kRightToLeft) {
+      const std::int32_t* const glyphEnds = glyphLanes + lanes;
+      const lanes::Int32x4 blank = lanes::splat(kNoVisibleEnd);
+      // A comparison's lanes are -1 where it holds.
+      low -= lanes::load(glyphEnds) == blank;
+      high -= lanes::load(glyphEnds + lanes - lanes::kLanes) == blank;
+    }
+    alignas(16) std::uint16_t froms[2 * lanes::kLanes];
+    const lanes::Int16x8 starts =
+        lanes::min(lanes::narrow(low, high), lanes::splat16(static_cast<std::int16_t>(overlap)));
+    std::memcpy(froms, &starts, sizeof starts);
     const auto copyRowAt = [&](std::size_t r) noexcept {
-      const PreparedRow& g = glyphRows[r];
-      const std::size_t from = std::min<std::size_t>(g.leading, overlap);
-      std::memcpy(lineCells + (rowStart + static_cast<std::ptrdiff_t>(from)), g.cells + from,
+      const auto from = static_cast<std::ptrdiff_t>(froms[r]);
+      std::memcpy(lineCells + (rowStart + from), glyphRows[r].cells + from,
                   kRowSlack<Cell> * sizeof(Cell));
       rowStart += static_cast<std::ptrdiff_t>(stride);
     };
     // With the lanes fixed, so many rows are there for sure: copied without a test.
     constexpr std::size_t kSureRows = kLaneGroups != 0 ? (kLaneGroups - 1) * lanes::kLanes + 1 : 0;
-    std::size_t r = 0;
-    for (; r < kSureRows; ++r) copyRowAt(r);
-    for (; r < height; ++r) copyRowAt(r);
+    for (std::size_t r = 0; r < kSureRows; ++r) copyRowAt(r);
+    for (std::size_t r = kSureRows; r < kLaneGroups * lanes::kLanes && r < height; ++r) {
+      copyRowAt(r);
+    }
   } else {
     for (std::size_t r = 0; r < height; ++r, rowStart += static_cast<std::ptrdiff_t>(stride)) {
       const PreparedRow& g = glyphRows[r];
@@ -530,30 +630,27 @@ void PreparedJoin<Cell>::place(Run& run, const PreparedGlyph& glyph, std::size_t
   // visible end moves to the glyph's where the glyph row has visible characters:
   // they land at or past the line's last one.
   const Cell* const merged = smushed_.data();
-  std::int32_t* const ends = run.line.visibleEnds();
+  std::int32_t* const ends = run.ends;
   for (std::uint64_t rows = smushed; rows != 0; rows &= rows - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(rows));
-    lineCells[r * stride + static_cast<std::size_t>(ends[r] - 1)] = merged[r];
+    Cell* const row = lineCells + r * stride;
+    row[static_cast<std::ptrdiff_t>(ends[r]) - 1] = merged[r];
   }
-  const std::size_t lanes = laneCount<kLaneGroups>();
-  const std::int32_t* const glyphEnds = lanes_.data() + glyph.firstLane + lanes;
-  std::uint32_t* const lengths = run.line.lengths();
+  const std::int32_t* const glyphEnds = glyphLanes + lanes;
   const lanes::Int32x4 baseLanes = lanes::splat(static_cast<std::int32_t>(base));
-  const lanes::Int32x4 lengthLanes = lanes::splat(static_cast<std::int32_t>(length));
   for (std::size_t i = 0; i < lanes; i += lanes::kLanes) {
     lanes::store(ends + i,
                  lanes::max(lanes::load(ends + i), lanes::load(glyphEnds + i) + baseLanes));
-    lanes::store(lengths + i, lengthLanes);
   }
+  run.added = static_cast<std::int32_t>(glyph.width - overlap);
   run.width = length;
   run.longest = std::max(run.longest, length);
   if constexpr (kLaneGroups != 0) {
     // The rows visible in this glyph now end with its own last characters, but
-    // where a lone one was smushed; the pair keys hold 16 bits of each index.
-    if (run.knownPairs != nullptr) {
-      const auto index = static_cast<std::uint32_t>(&glyph - glyphs_.data());
-      run.previous = (smushed & glyph.loneRows) == 0 && index < 0xFFFF ? index : kNoPrevious;
-    }
+    // where a lone one was smushed; a line of no width is as good as empty.
+    run.previousKey = length == 0                       ? kEmptyLineKey
+                      : (smushed & glyph.loneRows) == 0 ? previousKeyOf(glyph)
+                                                        : kNoPreviousKey;
   }
 }
 

@@ -68,65 +68,129 @@ class PreparedJoin {
     std::uint32_t width;      // of every row
     // Of its first kMostKnownRows rows, as bits, once the table of known pairs is made (see
     // markKnownRows): its rows with nothing visible, and those with one visible character
-    // (which a smush may replace).
+    // (which a smush may replace); until then no rows, and every row.
     std::uint8_t blankRows;
     std::uint8_t loneRows;
+    std::uint16_t pairId;  // its half of a pair's key (see pairKey), or kNoPairId
   };
   // What a glyph's measure gave right after another one (see measure). The
   // previous glyph decides the gaps and the touching pairs of its visible rows;
-  // its blank rows, whose ends lie further back, only count where their gap is
-  // `closest` or less. So the same answer holds whenever those rows are further.
+  // its blank rows, whose ends lie further back, only count where their gap is the
+  // smallest or less. So the same answer holds whenever those rows are further:
+  // whenever the previous glyph added `slack` columns to the line or more, for a
+  // blank row's end lay within the line before it (see Run::added).
   struct KnownPair {
-    std::uint32_t key;      // pairKey of the two, 0 when the entry is empty
-    std::int16_t closest;   // the smallest gap, or the glyph's width less one
-    std::uint16_t overlap;  // as measure returns it
-    std::uint8_t smushed;   // the rows that smush, as bits
-    std::uint8_t checked;   // the previous glyph's blank rows
-    std::uint64_t merged;   // the smushed characters, a byte per row
+    std::uint32_t key;     // pairKey of the two, 0 when the entry is empty
+    std::uint8_t overlap;  // as measure returns it
+    std::uint8_t smushed;  // the rows that smush, as bits
+    std::int8_t slack;     // at most 0 when the previous glyph has no rows that count
+    std::uint8_t unused;
+    std::uint64_t merged;  // the smushed characters, a byte per row
   };
+  static_assert(sizeof(KnownPair) == 16);
   static constexpr std::size_t kMostKnownRows = 8;
-  static constexpr std::size_t kKnownPairs = 1024;  // a direct-mapped table
-  static constexpr std::uint32_t kNoPrevious = UINT32_MAX;
-  static std::uint32_t pairKey(std::uint32_t previous, std::uint32_t glyph) noexcept {
-    return (previous << 16 | glyph) + 1;
+  // A direct-mapped table: 16 KiB, for the few hundred pairs of a prose text.
+  static constexpr std::size_t kKnownPairBits = 10;
+  static constexpr std::size_t kKnownPairs = std::size_t{1} << kKnownPairBits;
+  // A pair's key: the previous one's id in the high half, the glyph's in the low. A
+  // glyph's id is its index into glyphs_ plus one; id 0 stands for an empty line (every
+  // row blank and of no length: the glyph's measure depends on nothing else), and
+  // kNoPairId for a glyph or a line state no pair is kept for. No key with kNoPairId in
+  // it is ever stored, and a stored key is never 0.
+  static constexpr std::uint16_t kNoPairId = 0xFFFF;
+  static constexpr std::uint32_t kEmptyLineKey = 0;
+  static constexpr std::uint32_t kNoPreviousKey = std::uint32_t{kNoPairId} << 16;
+  static std::uint32_t previousKeyOf(const PreparedGlyph& glyph) noexcept {
+    return std::uint32_t{glyph.pairId} << 16;
   }
+  static std::uint32_t pairKey(std::uint32_t previousKey, const PreparedGlyph& glyph) noexcept {
+    return previousKey | glyph.pairId;
+  }
+  // The entry of the table of known pairs for a key (Fibonacci hashing), in knownPairs_;
+  // with no table yet (knownMask_ 0), the one empty entry kNoKnownPairs.
+  std::size_t knownPairSlot(std::uint32_t key) const noexcept {
+    return (key * 0x9E3779B1u) >> (32 - kKnownPairBits) & knownMask_;
+  }
+
   // What a run of joins reads and writes of the line, held in locals while it runs
   // (the stores of a join would otherwise make the compiler read the line again
-  // for the next); startRun reads it, endRun writes it back.
+  // for the next); syncLine brings the line up to date, endRun at the end. The
+  // characters joined are chars[0, joined), written to input[0, joined) as they
+  // are, which has room up to input[inputRoom - 1]; the line counts them up to
+  // chars[synced - 1], and its lengths are `width` once it counts them all. Its
+  // previous glyph's width is previousWidth until the run joins one (see
+  // previousWidthOf).
   struct Run {
     LineRows<Cell>& line;
     PairTest& pairs;
     LineUndo<Cell>& undo;
+    std::int32_t* ends;  // the line's visible ends
+    const char32_t* chars;
+    std::size_t joined;
+    std::size_t synced;
+    char32_t* input;
+    std::size_t inputRoom;
     Cell* cells;
     std::size_t stride;
-    std::uint32_t width;  // of every row
+    std::size_t limit;       // on the longest row
+    std::ptrdiff_t roomFor;  // the most characters a row holds with the room past it
+    std::ptrdiff_t bound;    // the smaller of the two
+    std::uint32_t width;     // of every row
     std::uint32_t longest;
     std::size_t previousWidth;
-    const std::uint8_t* pairMemo;
-    std::uint32_t memoChars;  // PairTest::kMemoChars when there is a memo, else 0
-    std::size_t narrowBelow;  // PairTest::narrowBelow
-    // The glyph this run placed last, into glyphs_, while its visible rows hold
-    // its own last characters (a pair a KnownPair can answer); else kNoPrevious.
-    // Kept only once there is a table of known pairs.
-    std::uint32_t previous;
-    KnownPair* knownPairs;     // the table, or nullptr before it is made
-    std::uint32_t untilKnown;  // joins to measure before it is made
+    // previousKeyOf the glyph this run placed last, while its visible rows hold its own
+    // last characters (a pair a KnownPair can answer); kEmptyLineKey on an empty line;
+    // else kNoPreviousKey.
+    std::uint32_t previousKey;
+    // With a previous glyph, the columns it added to the line: a gap in one of its
+    // blank rows is then at least the next glyph's edge there plus `added` less one, for
+    // the row reached no further than the line's width before the glyph (or its first
+    // column, on an empty line).
+    std::int32_t added;
   };
-  Run startRun(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo) const noexcept;
-  void endRun(const Run& run) noexcept;
-
-  // The entry of the table of known pairs for glyph after previous.
-  static KnownPair& knownPairSlot(KnownPair* table, std::uint32_t previous,
-                                  std::uint32_t glyph) noexcept {
-    return table[(previous * 37 + glyph) & (kKnownPairs - 1)];
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline Run startRun(LineRows<Cell>& line, PairTest& pairs,
+                                             LineUndo<Cell>& undo, const char32_t* chars,
+                                             std::size_t limit) const;
+  // With the width of the glyph joined last.
+  // (Run& is only ever passed to functions inlined: the run stays in registers.)
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline void syncLine(Run& run, std::size_t previousWidth) const noexcept;
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline void endRun(Run& run, std::size_t previousWidth) noexcept;
+  // The width of the glyph joined last, of those of a run of known joins (joinKnownIn).
+  std::size_t previousWidthOf(const Run& run) const noexcept {
+    if (run.joined == 0) return run.previousWidth;
+    return glyphs_[static_cast<std::size_t>(asciiIndex_[run.chars[run.joined - 1]])].width;
   }
+  // Room for more characters of the line's input (see Run).
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline void makeInputRoom(Run& run) const;
+  // Room for `needed` characters in every row.
+  template <std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline void makeRowRoom(Run& run, std::size_t needed) const;
+  // The key of the line's last glyph for the pair it makes with the next, and the
+  // run's `added` for it: as the last run left them, while the line is as that run
+  // left it (it holds the same characters, see LineRows).
+  struct Previous {
+    std::uint32_t key;
+    std::int32_t added;
+  };
+  Previous previousFor(const LineRows<Cell>& line) const noexcept {
+    if (&line != lastLine_ || line.input.size() != lastInputSize_ ||
+        line.input.cuts() != lastInputCuts_) {
+      return {kNoPreviousKey, 0};
+    }
+    return last_;
+  }
+
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
-  // text would spend more on making the table than it saves. The count is kept in the run, so
-  // that before the table a join pays one decrement for it.
+  // text would spend more on making the table than it saves.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
-  [[gnu::noinline]] KnownPair* makeKnownPairs();
+  [[gnu::noinline]] void makeKnownPairs();
   // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
-  // that never makes the table does not pay for them.
+  // that never makes the table does not pay for them. Before, every row reads as lone, so
+  // that a glyph smushed anywhere is no previous glyph.
   void markKnownRows(PreparedGlyph& glyph) const noexcept;
 
   // The glyph prepared, or nullptr when it is for the general join.
@@ -134,6 +198,9 @@ class PreparedJoin {
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
+  // The prepared glyph of ASCII character `c` (into glyphs_), or -1 (joinKnown).
+  std::int32_t knownIndex(char32_t c, const FigFont& font,
+                          const std::array<const Glyph*, 128>& asciiGlyphs) noexcept;
 
   // Calls join(rightToLeft, laneGroups) with the two as types, so that each way has
   // its own code: std::true_type when right to left, and the rows' groups of lanes
@@ -155,22 +222,35 @@ class PreparedJoin {
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline Outcome joinGlyph(Run& run, const PreparedGlyph& glyph,
                                                   char32_t input, std::size_t limit);
+  // A glyph's overlap, and its rows that smush as bits (their characters in smushed_).
+  struct Measured {
+    std::size_t overlap;
+    std::uint64_t smushed;
+  };
+  // From the table of known pairs where it can, else measured.
   template <bool kRightToLeft, std::size_t kLaneGroups>
-  [[gnu::always_inline]] inline std::size_t measure(Run& run, const PreparedGlyph& glyph,
-                                                    std::uint64_t& smushed);
+  [[gnu::always_inline]] inline Measured measure(const Run& run, const PreparedGlyph& glyph);
+  // What a glyph's measure reads of the line.
+  struct LineEdge {
+    const std::int32_t* ends;
+    const Cell* cells;
+    std::size_t stride;
+    std::uint32_t width;
+    std::size_t previousWidth;
+  };
+  // Measured from the prepared rows, and remembered where a KnownPair can answer it again.
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::noinline]] Measured measureRows(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
+                                         std::uint32_t previousKey);
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void place(Run& run, const PreparedGlyph& glyph,
                                            std::size_t overlap, std::uint64_t smushed);
   // The pair test for a glyph `glyphWidth` wide, the memo read directly; `narrow`
   // when either glyph is too narrow to smush.
   template <bool kRightToLeft>
-  [[gnu::always_inline]] static inline char32_t pair(Run& run, char32_t lineChar,
-                                                     char32_t glyphChar, std::size_t glyphWidth,
-                                                     bool narrow);
-  template <bool kRightToLeft>
-  [[gnu::noinline]] static char32_t pairOutOfLine(PairTest& pairs, char32_t lineChar,
-                                                  char32_t glyphChar, std::size_t previousWidth,
-                                                  std::size_t glyphWidth);
+  [[gnu::always_inline]] static inline char32_t pair(PairTest& pairs, char32_t lineChar,
+                                                     char32_t glyphChar, std::size_t previousWidth,
+                                                     std::size_t glyphWidth, bool narrow);
 
   std::size_t height_;
   std::size_t laneCount_;
@@ -190,19 +270,29 @@ class PreparedJoin {
   std::vector<std::int32_t> lanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
-  // A prepared glyph's smushed characters, per row, while it is joined: at least
-  // kMostKnownRows, which a KnownPair holds as one word.
-  std::vector<Cell> smushed_;
-  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown).
-  std::unique_ptr<KnownPair[]> knownPairs_;
+  // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
+  static constexpr std::size_t kMostRows = 64;
+  // A prepared glyph's smushed characters, per row, while it is joined; a KnownPair holds
+  // those of the first kMostKnownRows as one word.
+  std::array<Cell, kMostRows> smushed_{};
+  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown);
+  // until then knownPairs_ is kNoKnownPairs and knownMask_ 0.
+  static constexpr KnownPair kNoKnownPairs{};
+  std::unique_ptr<KnownPair[]> knownPairTable_;
+  const KnownPair* knownPairs_ = &kNoKnownPairs;
+  std::uint32_t knownMask_ = 0;
   std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
+  // The line as the last run left it (see previousFor): the rows, how many characters
+  // they held and how often theirs had been cut, and the run's previous glyph.
+  const LineRows<Cell>* lastLine_ = nullptr;
+  std::size_t lastInputSize_ = 0;
+  std::uint64_t lastInputCuts_ = 0;
+  Previous last_{kNoPreviousKey, 0};
   // index_ for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).
   static constexpr std::int32_t kUneven = -2;
   static constexpr std::uint32_t kWidestPrepared = 256;
-  // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
-  static constexpr std::size_t kMostRows = 64;
 };
 
 extern template class PreparedJoin<char8_t>;
