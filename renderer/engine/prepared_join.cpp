@@ -91,10 +91,6 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
                                          LineUndo<Cell>& undo, const char32_t* chars,
                                          std::size_t limit) const -> Run {
   const std::size_t stride = line.stride();
-  const std::ptrdiff_t roomFor =
-      static_cast<std::ptrdiff_t>(stride) - static_cast<std::ptrdiff_t>(kRowSlack<Cell>);
-  const auto signedLimit = static_cast<std::ptrdiff_t>(
-      std::min<std::size_t>(limit, static_cast<std::size_t>(PTRDIFF_MAX)));
   char32_t* const input = line.input.writable();
   const Previous previous = kLaneGroups == 0    ? Previous{kNoPreviousKey, 0}
                             : line.width() == 0 ? Previous{kEmptyLineKey, 0}
@@ -111,8 +107,7 @@ inline auto PreparedJoin<Cell>::startRun(LineRows<Cell>& line, PairTest& pairs,
              line.cells(),
              stride,
              limit,
-             roomFor,
-             std::min(roomFor, signedLimit),
+             rowBound(stride, limit),
              line.width(),
              line.longest,
              line.previousWidth,
@@ -150,10 +145,7 @@ inline void PreparedJoin<Cell>::makeRowRoom(Run& run, std::size_t needed) const 
   run.line.makeRoom(needed);
   run.cells = run.line.cells();
   run.stride = run.line.stride();
-  run.roomFor =
-      static_cast<std::ptrdiff_t>(run.stride) - static_cast<std::ptrdiff_t>(kRowSlack<Cell>);
-  run.bound = std::min<std::ptrdiff_t>(
-      run.roomFor, static_cast<std::ptrdiff_t>(std::min<std::size_t>(run.limit, PTRDIFF_MAX)));
+  run.bound = rowBound(run.stride, run.limit);
 }
 
 template <typename Cell>

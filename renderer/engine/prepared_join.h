@@ -1,6 +1,7 @@
 // The prepared join: glyphs whose rows share one length, joined onto a uniform line fast.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -132,10 +133,9 @@ class PreparedJoin {
     std::size_t inputRoom;
     Cell* cells;
     std::size_t stride;
-    std::size_t limit;       // on the longest row
-    std::ptrdiff_t roomFor;  // the most characters a row holds with the room past it
-    std::ptrdiff_t bound;    // the smaller of the two
-    std::uint32_t width;     // of every row
+    std::size_t limit;     // on the longest row
+    std::ptrdiff_t bound;  // rowBound of the stride and the limit
+    std::uint32_t width;   // of every row
     std::uint32_t longest;
     std::size_t previousWidth;
     // previousKeyOf the glyph this run placed last, while its visible rows hold its own
@@ -166,6 +166,14 @@ class PreparedJoin {
   // Room for more characters of the line's input (see Run).
   template <std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void makeInputRoom(Run& run) const;
+  // The most characters a row of `stride` cells holds with the room past it, or `limit` if fewer:
+  // a join that needs no more than this needs no room and can have it.
+  static std::ptrdiff_t rowBound(std::size_t stride, std::size_t limit) noexcept {
+    const std::ptrdiff_t roomFor =
+        static_cast<std::ptrdiff_t>(stride) - static_cast<std::ptrdiff_t>(kRowSlack<Cell>);
+    return std::min(roomFor, static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                 limit, static_cast<std::size_t>(PTRDIFF_MAX))));
+  }
   // Room for `needed` characters in every row.
   template <std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void makeRowRoom(Run& run, std::size_t needed) const;
