@@ -211,8 +211,9 @@ class LineRows {
 
  private:
   [[gnu::noinline]] void grow(std::size_t needed) {
-    // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536.
-    const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{64}));
+    // A power of two: growth doubles, and a row held to 65,535 columns takes 65,536. At
+    // first room for a line as wide as a terminal's, which is grown no more.
+    const std::size_t stride = std::bit_ceil(std::max(needed, std::size_t{128}));
     std::vector<Cell> cells(stride * height_);
     for (std::size_t r = 0; r < height_; ++r) {
       std::copy_n(cells_.data() + r * stride_, lengths_[r], cells.data() + r * stride);

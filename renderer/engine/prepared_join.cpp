@@ -81,9 +81,7 @@ template <bool kRightToLeft>
 template <typename Cell>
 PreparedJoin<Cell>::PreparedJoin(std::size_t height, std::size_t laneCount, bool rightToLeft,
                                  bool fullSize)
-    : height_(height), laneCount_(laneCount), rightToLeft_(rightToLeft), fullSize_(fullSize) {
-  asciiIndex_.fill(-1);
-}
+    : height_(height), laneCount_(laneCount), rightToLeft_(rightToLeft), fullSize_(fullSize) {}
 
 template <typename Cell>
 template <std::size_t kLaneGroups>
@@ -165,16 +163,26 @@ inline auto PreparedJoin<Cell>::prepared(const FigFont& font, const Glyph& glyph
   if (&font != font_) startFont(font);
   const std::span<const Glyph> glyphs = font.glyphs();
   if (&glyph < glyphs.data() || &glyph >= glyphs.data() + glyphs.size()) return nullptr;
-  const std::int32_t index = index_[static_cast<std::size_t>(&glyph - glyphs.data())];
+  std::int32_t& index = indexOf(font, glyph);
   if (index >= 0) return &glyphs_[static_cast<std::size_t>(index)];
   if (index == kUneven) return nullptr;
-  return prepare(font, glyph);
+  return prepare(font, glyph, index);
+}
+
+template <typename Cell>
+std::int32_t& PreparedJoin<Cell>::indexOf(const FigFont& font, const Glyph& glyph) {
+  if (glyph.code >= 0 && glyph.code < std::int64_t{kCodeIndexSize}) {
+    return codeIndex_[static_cast<std::size_t>(glyph.code)];
+  }
+  if (otherIndex_.empty()) otherIndex_.assign(font.glyphs().size(), -1);
+  return otherIndex_[static_cast<std::size_t>(&glyph - font.glyphs().data())];
 }
 
 template <typename Cell>
 void PreparedJoin<Cell>::startFont(const FigFont& font) {
   font_ = &font;
-  index_.assign(font.glyphs().size(), -1);
+  codeIndex_.fill(-1);
+  otherIndex_.clear();
   asciiIndex_.fill(-1);
   glyphs_.clear();
   rows_.clear();
@@ -190,69 +198,89 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
 }
 
 template <typename Cell>
-auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph) -> const PreparedGlyph* {
-  std::int32_t& index = index_[static_cast<std::size_t>(&glyph - font.glyphs().data())];
+auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph, std::int32_t& index)
+    -> const PreparedGlyph* {
   const std::size_t height = height_;
   if (height > kMostRows) return nullptr;
   const FigFont::RowSpan* const spans = font.rowSpans(glyph).data();
-  bool even = spans[0].length <= kWidestPrepared;
-  for (std::size_t r = 0; r < height; ++r) even = even && spans[r].length == spans[0].length;
-  if (!even) {
+  const std::uint32_t width = spans[0].length;
+  if (width > kWidestPrepared || (rightToLeft_ && !evenRows(spans, height))) {
     index = kUneven;
     return nullptr;
   }
-  const Cell* const cells = fontCells<Cell>(font);
   // A pair's key holds 16 bits of the glyph's id (see pairKey).
   const std::size_t id = glyphs_.size() + 1;
   PreparedGlyph result{static_cast<std::uint32_t>(rows_.size()),
                        static_cast<std::uint32_t>(lanes_.size()),
-                       spans[0].length,
+                       width,
                        0,
                        0xFF,
                        id < kNoPairId ? static_cast<std::uint16_t>(id) : kNoPairId};
-  // The glyph's lanes: its edges, then its ends, then its first characters.
   const std::size_t lanes = laneCount_;
+  rows_.resize(rows_.size() + height);
   lanes_.resize(lanes_.size() + kLaneArrays * lanes);
-  std::int32_t* const edges = lanes_.data() + result.firstLane;
-  std::int32_t* const ends = edges + lanes;
-  std::int32_t* const firsts = ends + lanes;
-  // Right to left, the rows are mirrored into a block of their own, which stays
-  // where it is as more glyphs are prepared.
-  const std::size_t mirroredStride = mirroredRowSize<Cell>(spans[0].length);
-  Cell* mirrored = nullptr;
+  const PreparedLanes into{rows_.data() + result.firstRow, lanes_.data() + result.firstLane, lanes};
   if (rightToLeft_) {
-    mirroredBlocks_.push_back(std::make_unique<Cell[]>(height * mirroredStride));
-    mirrored = mirroredBlocks_.back().get();
+    // Mirrored into a block of their own, which stays where it is as more glyphs are prepared.
+    const std::size_t stride = mirroredRowSize<Cell>(width);
+    mirroredBlocks_.push_back(std::make_unique<Cell[]>(height * stride));
+    prepareRows<true>(spans, fontCells<Cell>(font), height, into, mirroredBlocks_.back().get(),
+                      stride);
+  } else if (!prepareRows<false>(spans, fontCells<Cell>(font), height, into, nullptr, 0)) {
+    // Left to right the rows are only read, so they are checked as they are prepared.
+    rows_.resize(result.firstRow);
+    lanes_.resize(result.firstLane);
+    index = kUneven;
+    return nullptr;
   }
+  if (knownPairTable_) markKnownRows(result);
+  index = static_cast<std::int32_t>(glyphs_.size());
+  glyphs_.push_back(result);
+  return &glyphs_.back();
+}
+
+template <typename Cell>
+bool PreparedJoin<Cell>::evenRows(const FigFont::RowSpan* spans, std::size_t height) noexcept {
+  std::uint32_t uneven = 0;  // or-ed, not and-ed: no branch per row
+  for (std::size_t r = 0; r < height; ++r) uneven |= spans[r].length ^ spans[0].length;
+  return uneven == 0;
+}
+
+template <typename Cell>
+template <bool kRightToLeft>
+bool PreparedJoin<Cell>::prepareRows(const FigFont::RowSpan* spans, const Cell* cells,
+                                     std::size_t height, PreparedLanes into, Cell* mirrored,
+                                     std::size_t mirroredStride) noexcept {
+  // The glyph's lanes: its edges, then its ends, then its first characters.
+  std::int32_t* const edges = into.lanes;
+  std::int32_t* const ends = edges + into.count;
+  std::int32_t* const firsts = ends + into.count;
+  std::uint32_t uneven = 0;
   for (std::size_t r = 0; r < height; ++r) {
     const FigFont::RowSpan span = spans[r];
+    uneven |= span.length ^ spans[0].length;
     PreparedRow row{cells + span.offset, span.length, span.leadingBlanks};
     std::uint32_t trailing = span.trailingBlanks;
-    if (rightToLeft_) {
+    if constexpr (kRightToLeft) {
       Cell* const rowCells = mirrored + r * mirroredStride;
       std::reverse_copy(row.cells, row.cells + span.length, rowCells);
       row.cells = rowCells;
       std::swap(row.leading, trailing);
     }
     const bool visible = row.leading < row.size;
-    const std::uint32_t visibleEnd = visible ? row.size - trailing : 0;
-    rows_.push_back(row);
+    into.rows[r] = row;
     firsts[r] = static_cast<std::int32_t>(visible ? row.cells[row.leading] : join_rules::kEnd);
     // As the general join measures it: with nothing visible, the row's end left to
     // right and its last column right to left.
-    edges[r] = visible || !rightToLeft_ ? static_cast<std::int32_t>(row.leading)
-                                        : static_cast<std::int32_t>(row.size) - 1;
-    ends[r] = visible ? static_cast<std::int32_t>(visibleEnd) : kNoVisibleEnd;
+    edges[r] = static_cast<std::int32_t>(kRightToLeft && !visible ? row.size - 1 : row.leading);
+    ends[r] = visible ? static_cast<std::int32_t>(row.size - trailing) : kNoVisibleEnd;
   }
-  for (std::size_t r = height; r < lanes; ++r) {
+  for (std::size_t r = height; r < into.count; ++r) {
     edges[r] = kNoEdge;
     ends[r] = kNoVisibleEnd;
     firsts[r] = static_cast<std::int32_t>(join_rules::kEnd);
   }
-  if (knownPairTable_) markKnownRows(result);
-  index = static_cast<std::int32_t>(glyphs_.size());
-  glyphs_.push_back(result);
-  return &glyphs_.back();
+  return uneven == 0;
 }
 
 template <typename Cell>
@@ -277,7 +305,7 @@ std::int32_t PreparedJoin<Cell>::knownIndex(
   if (asciiIndex_[c] >= 0) return asciiIndex_[c];
   const Glyph* const glyph = asciiGlyphs[c];
   if (glyph == nullptr) return -1;
-  const std::int32_t k = index_[static_cast<std::size_t>(glyph - font.glyphs().data())];
+  const std::int32_t k = indexOf(font, *glyph);
   if (k >= 0) asciiIndex_[c] = k;
   return k < 0 ? -1 : k;
 }

@@ -203,7 +203,23 @@ class PreparedJoin {
 
   // The glyph prepared, or nullptr when it is for the general join.
   const PreparedGlyph* prepared(const FigFont& font, const Glyph& glyph);
-  [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph);
+  // Prepares the glyph, and notes in `index` (its indexOf) where it went or that it is uneven.
+  [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph,
+                                                 std::int32_t& index);
+  // Where the prepared glyph is found for a glyph of the font: into glyphs_, or below 0.
+  std::int32_t& indexOf(const FigFont& font, const Glyph& glyph);
+  // Where a glyph's prepared rows and its lanes (count per array) go.
+  struct PreparedLanes {
+    PreparedRow* rows;
+    std::int32_t* lanes;
+    std::size_t count;
+  };
+  // Prepares the rows, mirrored into `mirrored` right to left; false if they were not all of
+  // one length after all (the caller knows they are, right to left: see evenRows).
+  template <bool kRightToLeft>
+  static bool prepareRows(const FigFont::RowSpan* spans, const Cell* cells, std::size_t height,
+                          PreparedLanes into, Cell* mirrored, std::size_t mirroredStride) noexcept;
+  static bool evenRows(const FigFont::RowSpan* spans, std::size_t height) noexcept;
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
   // The prepared glyph of ASCII character `c` (into glyphs_), or -1 (joinKnown).
@@ -266,7 +282,12 @@ class PreparedJoin {
   bool fullSize_;  // glyphs keep their whole width: nothing is measured
 
   const FigFont* font_ = nullptr;
-  std::vector<std::int32_t> index_;             // per glyph of the font: into glyphs_, or below 0
+  // indexOf: per code below kCodeIndexSize, and per glyph of the font for the others, whose
+  // table is made when the first of them is asked for: a text in ASCII does not pay for a
+  // table the size of a font of many glyphs.
+  static constexpr std::size_t kCodeIndexSize = 128;
+  std::array<std::int32_t, kCodeIndexSize> codeIndex_{};
+  std::vector<std::int32_t> otherIndex_;
   std::array<std::int32_t, 128> asciiIndex_{};  // per ASCII character, the same (joinKnown)
   std::vector<PreparedGlyph> glyphs_;
   std::vector<PreparedRow> rows_;
@@ -296,7 +317,7 @@ class PreparedJoin {
   std::size_t lastInputSize_ = 0;
   std::uint64_t lastInputCuts_ = 0;
   Previous last_{kNoPreviousKey, 0};
-  // index_ for a glyph the general join takes: rows of several lengths, or wider
+  // indexOf for a glyph the general join takes: rows of several lengths, or wider
   // than kWidestPrepared (right to left, its mirrored rows would be kept for each
   // such glyph used, and a hostile font could make them gigabytes).
   static constexpr std::int32_t kUneven = -2;

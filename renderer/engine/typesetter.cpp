@@ -665,6 +665,7 @@ Result<std::vector<std::string>> renderWithJoin(JoinPath path, std::u32string_vi
   const auto held = std::make_unique<Typesetting>(font, options, path);
   Typesetting& typesetting = *held;
   std::vector<std::string> rows;
+  rows.reserve(font.height());  // a line's rows at least
   const RowSink sink{&rows, nullptr};
   Result<std::size_t> added = typesetting.add(chars, sink);
   if (!added) return std::move(added).error();
