@@ -340,19 +340,25 @@ auto PreparedJoin<Cell>::join(LineRows<Cell>& line, PairTest& pairs, LineUndo<Ce
   const PreparedGlyph* const prepared = this->prepared(font, glyph);
   if (prepared == nullptr) return Outcome::kGeneral;
   return withFixedLanes([&](auto rightToLeft, auto groups) {
-    return joinOne<rightToLeft(), groups()>(line, pairs, undo, *prepared, input, limit);
+    if (withKnownPairs<groups()>()) {
+      return joinOne<rightToLeft(), groups(), true>(line, pairs, undo, *prepared, input, limit);
+    }
+    const Outcome joined =
+        joinOne<rightToLeft(), groups(), false>(line, pairs, undo, *prepared, input, limit);
+    countMeasures<groups()>(1);
+    return joined;
   });
 }
 
 template <typename Cell>
-template <bool kRightToLeft, std::size_t kLaneGroups>
+template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
 auto PreparedJoin<Cell>::joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                  const PreparedGlyph& glyph, char32_t input, std::size_t limit)
     -> Outcome {
   Run run = startRun<kLaneGroups>(line, pairs, undo, &input, limit);
   // Joined, the glyph is the only one of the run: previousWidthOf, which reads the
   // run's characters as ASCII, is not asked.
-  const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups>(run, glyph, input, limit);
+  const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups, kKnown>(run, glyph, input, limit);
   endRun<kLaneGroups>(run, run.joined != 0 ? glyph.width : run.previousWidth);
   return joined;
 }
@@ -365,22 +371,41 @@ auto PreparedJoin<Cell>::joinKnown(LineRows<Cell>& line, PairTest& pairs, LineUn
                                    std::size_t inputLimit) -> KnownJoins {
   if (&font != font_) startFont(font);
   return withFixedLanes([&](auto rightToLeft, auto groups) {
-    return joinKnownIn<rightToLeft(), groups()>(line, pairs, undo, font, asciiGlyphs, chars, limit,
-                                                inputLimit);
+    constexpr bool kRtl = rightToLeft();
+    constexpr std::size_t kGroups = groups();
+    if (withKnownPairs<kGroups>()) {
+      return joinKnownIn<kRtl, kGroups, true>(line, pairs, undo, font, asciiGlyphs, chars, limit,
+                                              inputLimit, chars.size());
+    }
+    // Without the table, up to the join that has it made; the rest with it.
+    const bool counted = kGroups != 0 && !fullSize_;
+    KnownJoins done = joinKnownIn<kRtl, kGroups, false>(
+        line, pairs, undo, font, asciiGlyphs, chars, limit, inputLimit,
+        counted ? std::size_t{measuresBeforeKnown_} : chars.size());
+    countMeasures<kGroups>(done.joined);
+    if (withKnownPairs<kGroups>() && !done.noRoom && done.joined < chars.size()) {
+      const KnownJoins rest = joinKnownIn<kRtl, kGroups, true>(
+          line, pairs, undo, font, asciiGlyphs, chars.substr(done.joined), limit, inputLimit,
+          chars.size() - done.joined);
+      done.joined += rest.joined;
+      done.noRoom = rest.noRoom;
+    }
+    return done;
   });
 }
 
 template <typename Cell>
-template <bool kRightToLeft, std::size_t kLaneGroups>
+template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
 auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                      const FigFont& font,
                                      const std::array<const Glyph*, 128>& asciiGlyphs,
                                      std::u32string_view chars, std::size_t limit,
-                                     std::size_t inputLimit) -> KnownJoins {
+                                     std::size_t inputLimit, std::size_t most) -> KnownJoins {
   // The line takes `room` more characters; past them, the next known one has no room.
   const std::size_t held = line.input.size();
   const std::size_t room = inputLimit > held ? inputLimit - held : 0;
-  const std::size_t stop = std::min(chars.size(), room);
+  const std::size_t roomStop = std::min(chars.size(), room);
+  const std::size_t stop = std::min(roomStop, most);
   Run run = startRun<kLaneGroups>(line, pairs, undo, chars.data(), limit);
   bool noRoom = false;
   bool stopped = false;
@@ -395,8 +420,8 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
         k = knownIndex(c, font, asciiGlyphs);
         if (k < 0) break;
       }
-      const Outcome joined =
-          joinGlyph<kRightToLeft, kLaneGroups>(run, glyphs_[static_cast<std::size_t>(k)], c, limit);
+      const Outcome joined = joinGlyph<kRightToLeft, kLaneGroups, kKnown>(
+          run, glyphs_[static_cast<std::size_t>(k)], c, limit);
       if (joined != Outcome::kJoined) {
         noRoom = joined == Outcome::kNoRoom;
         break;
@@ -405,8 +430,8 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
     stopped = run.joined != until || until == stop;
     if (!stopped) makeInputRoom<kLaneGroups>(run);
   }
-  if (run.joined == stop && stop < chars.size()) {
-    const char32_t c = chars[stop];
+  if (run.joined == roomStop && roomStop < chars.size()) {
+    const char32_t c = chars[roomStop];
     noRoom = c < asciiGlyphs.size() && knownIndex(c, font, asciiGlyphs) >= 0;
   }
   endRun<kLaneGroups>(run, previousWidthOf(run));
@@ -414,11 +439,11 @@ auto PreparedJoin<Cell>::joinKnownIn(LineRows<Cell>& line, PairTest& pairs, Line
 }
 
 template <typename Cell>
-template <bool kRightToLeft, std::size_t kLaneGroups>
+template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
 auto PreparedJoin<Cell>::joinGlyph(Run& run, const PreparedGlyph& glyph, char32_t input,
                                    std::size_t limit) -> Outcome {
   const Measured measured =
-      fullSize_ ? Measured{0, 0} : measure<kRightToLeft, kLaneGroups>(run, glyph);
+      fullSize_ ? Measured{0, 0} : measure<kRightToLeft, kLaneGroups, kKnown>(run, glyph);
   const std::size_t width = glyph.width;
   // A glyph never moves in further than its width.
   const std::size_t needed = std::size_t{run.longest} + width - measured.overlap;
@@ -465,86 +490,89 @@ template <typename Cell>
 void PreparedJoin<Cell>::makeKnownPairs() {
   knownPairTable_ = std::make_unique<KnownPair[]>(kKnownPairs);
   for (PreparedGlyph& glyph : glyphs_) markKnownRows(glyph);
-  knownPairs_ = knownPairTable_.get();
-  knownMask_ = kKnownPairs - 1;
 }
 
 template <typename Cell>
-template <bool kRightToLeft, std::size_t kLaneGroups>
+template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
 auto PreparedJoin<Cell>::measure(const Run& run, const PreparedGlyph& glyph) -> Measured {
-  if constexpr (kLaneGroups != 0) {
+  if constexpr (kKnown) {
     // Right after a glyph whose pair with this one was measured before, the answer
     // is known, unless that glyph added too few columns for the rows older glyphs
     // decide to be further (see KnownPair): prose meets the same pairs again and again.
     const std::uint32_t key = pairKey(run.previousKey, glyph);
-    const KnownPair& known = knownPairs_[knownPairSlot(key)];
+    const KnownPair& known = knownPairTable_[knownPairSlot(key)];
     if (known.key == key && run.added >= known.slack) {
       std::memcpy(smushed_.data(), &known.merged, sizeof known.merged);
       return {known.overlap, known.smushed};
     }
   }
-  return measureRows<kRightToLeft, kLaneGroups>(
-      LineEdge{run.ends, run.cells, run.stride, run.width, previousWidthOf(run)}, run.pairs, glyph,
-      run.previousKey);
+  const LineEdge edge{run.ends, run.cells, run.stride, run.width, previousWidthOf(run)};
+  if constexpr (kKnown) {
+    return measureKnown<kRightToLeft, kLaneGroups>(edge, run.pairs, glyph, run.previousKey);
+  } else {
+    return measureRows<kRightToLeft, kLaneGroups>(edge, run.pairs, glyph).measured;
+  }
 }
 
 template <typename Cell>
 template <bool kRightToLeft, std::size_t kLaneGroups>
-auto PreparedJoin<Cell>::measureRows(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
-                                     std::uint32_t previousKey) -> Measured {
+auto PreparedJoin<Cell>::measureKnown(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
+                                      std::uint32_t previousKey) -> Measured {
+  const RowsMeasured found = measureRows<kRightToLeft, kLaneGroups>(line, pairs, glyph);
+  const std::uint32_t previousId = previousKey >> 16;
+  if (previousId == kNoPairId || glyph.pairId == kNoPairId) return found.measured;
+  // The rows whose gaps glyphs before the previous one decide: its blank rows, but left to
+  // right those where this glyph is blank too, whose gap is at least its width on a line
+  // that is not empty. Known from now on if the rows that were the closest are the previous
+  // glyph's own.
+  const unsigned previousBlank = previousId == 0 ? 0u : glyphs_[previousId - 1].blankRows;
+  const unsigned olderRows =
+      kRightToLeft ? previousBlank : previousBlank & ~unsigned{glyph.blankRows};
+  if ((found.closestRows & olderRows) != 0) return found.measured;
+  // A glyph that far away moves in by its whole width whatever touches: so it does whenever
+  // the rows older glyphs decide are as far.
+  const std::ptrdiff_t closest =
+      found.far ? static_cast<std::ptrdiff_t>(glyph.width) - 1 : found.closest;
+  // The rows older glyphs decide have gaps above `closest` when their least edge plus
+  // the previous glyph's `added` less one is (see Run::added).
+  std::ptrdiff_t slack = INT8_MIN;
+  if (olderRows != 0) {
+    const std::int32_t* const edges = lanes_.data() + glyph.firstLane;
+    std::int32_t edge = INT32_MAX;
+    for (unsigned older = olderRows; older != 0; older &= older - 1) {
+      edge = std::min(edge, edges[std::countr_zero(older)]);
+    }
+    slack = std::max<std::ptrdiff_t>(closest - edge + 2, INT8_MIN);
+  }
+  // A pair too wide for the entry's fields (glyphs of over a hundred columns) is measured
+  // every time.
+  if (slack > INT8_MAX || found.measured.overlap > UINT8_MAX) return found.measured;
+  const std::uint32_t key = pairKey(previousKey, glyph);
+  std::uint64_t merged = 0;
+  std::memcpy(&merged, smushed_.data(), sizeof merged);
+  knownPairTable_[knownPairSlot(key)] = KnownPair{key,
+                                                  static_cast<std::uint8_t>(found.measured.overlap),
+                                                  static_cast<std::uint8_t>(found.measured.smushed),
+                                                  static_cast<std::int8_t>(slack),
+                                                  0,
+                                                  merged};
+  return found.measured;
+}
+
+template <typename Cell>
+template <bool kRightToLeft, std::size_t kLaneGroups>
+auto PreparedJoin<Cell>::measureRows(const LineEdge& line, PairTest& pairs,
+                                     const PreparedGlyph& glyph) -> RowsMeasured {
   const std::int32_t* const edges = lanes_.data() + glyph.firstLane;
   const std::int32_t* const ends = line.ends;
-  // Where the answer is to be kept, and the rows whose gaps glyphs before the
-  // previous one decide: its blank rows, but left to right those where this glyph
-  // is blank too, whose gap is at least its width on a line that is not empty.
-  KnownPair* known = nullptr;
-  unsigned olderRows = 0;
-  const std::uint32_t key = pairKey(previousKey, glyph);
-  if constexpr (kLaneGroups != 0) {
-    const std::uint32_t previousId = previousKey >> 16;
-    if (!knownPairTable_) {
-      // Made now, used from the next join on.
-      if (--measuresBeforeKnown_ == 0) makeKnownPairs();
-    } else if (previousId != kNoPairId && glyph.pairId != kNoPairId) {
-      known = &knownPairTable_[knownPairSlot(key)];
-      const unsigned previousBlank = previousId == 0 ? 0u : glyphs_[previousId - 1].blankRows;
-      olderRows = kRightToLeft ? previousBlank : previousBlank & ~unsigned{glyph.blankRows};
-    }
-  }
-  const auto remember = [&](std::ptrdiff_t closest, std::size_t overlap, std::uint64_t rows) {
-    // The rows older glyphs decide have gaps above `closest` when their least edge plus
-    // the previous glyph's `added` less one is (see Run::added).
-    std::ptrdiff_t slack = INT8_MIN;
-    if (olderRows != 0) {
-      std::int32_t edge = INT32_MAX;
-      for (unsigned older = olderRows; older != 0; older &= older - 1) {
-        edge = std::min(edge, edges[std::countr_zero(older)]);
-      }
-      slack = std::max<std::ptrdiff_t>(closest - edge + 2, INT8_MIN);
-    }
-    // A pair too wide for the entry's fields (glyphs of over a hundred columns) is measured
-    // every time.
-    if (slack > INT8_MAX || overlap > UINT8_MAX) return;
-    std::uint64_t merged = 0;
-    std::memcpy(&merged, smushed_.data(), sizeof merged);
-    *known = KnownPair{key,
-                       static_cast<std::uint8_t>(overlap),
-                       static_cast<std::uint8_t>(rows),
-                       static_cast<std::int8_t>(slack),
-                       0,
-                       merged};
-  };
   // As the general join measures, from the prepared rows, a group of lanes at a
   // time: the smallest gap, then the touching pairs of the rows that have it.
   const ClosestRows found =
       closestRows<kRightToLeft>(edges, ends, laneCount<kLaneGroups>(), line.width);
   const std::ptrdiff_t closest = found.gap;
-  // A glyph that far away moves in by its whole width whatever touches: so it
-  // does whenever the rows older glyphs decide are as far.
+  // A glyph that far away moves in by its whole width whatever touches.
   if (closest >= static_cast<std::ptrdiff_t>(glyph.width)) {
-    if (known && (found.rows & olderRows) == 0)
-      remember(static_cast<std::ptrdiff_t>(glyph.width) - 1, glyph.width, 0);
-    return {glyph.width, 0};
+    return {{glyph.width, 0}, closest, found.rows, true};
   }
   // Two glyphs of which one is narrower than two columns do not smush in FIGlet 2.2.5.
   const bool narrow = std::min<std::size_t>(line.previousWidth, glyph.width) < pairs.narrowBelow();
@@ -579,9 +607,7 @@ auto PreparedJoin<Cell>::measureRows(LineEdge line, PairTest& pairs, const Prepa
   // Only a glyph moved that further column smushes the pairs found.
   const std::uint64_t smushed = further && overlap == closest + 1 ? touching : 0;
   const auto result = static_cast<std::size_t>(std::max<std::ptrdiff_t>(overlap, 0));
-  // Known from now on if the rows that were the closest are the previous glyph's own.
-  if (known && (found.rows & olderRows) == 0) remember(closest, result, smushed);
-  return {result, smushed};
+  return {{result, smushed}, closest, found.rows, false};
 }
 
 template <typename Cell>

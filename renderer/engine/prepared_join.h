@@ -107,10 +107,9 @@ class PreparedJoin {
   static std::uint32_t pairKey(std::uint32_t previousKey, const PreparedGlyph& glyph) noexcept {
     return previousKey | glyph.pairId;
   }
-  // The entry of the table of known pairs for a key (Fibonacci hashing), in knownPairs_;
-  // with no table yet (knownMask_ 0), the one empty entry kNoKnownPairs.
-  std::size_t knownPairSlot(std::uint32_t key) const noexcept {
-    return (key * 0x9E3779B1u) >> (32 - kKnownPairBits) & knownMask_;
+  // The entry of the table of known pairs for a key (Fibonacci hashing).
+  static std::size_t knownPairSlot(std::uint32_t key) noexcept {
+    return (key * 0x9E3779B1u) >> (32 - kKnownPairBits);
   }
 
   // What a run of joins reads and writes of the line, held in locals while it runs
@@ -193,8 +192,25 @@ class PreparedJoin {
   }
 
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
-  // text would spend more on making the table than it saves.
+  // text would spend more on making the table than it saves. Until then the joins take a way
+  // of their own (kKnown false below), with the measure inline and nothing about known pairs
+  // in it: the noinline measure a table of known pairs wants (its hits leave the loop short)
+  // made a line of 100 characters 15 % slower.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
+  // Whether the joins take the way with the table of known pairs: only once it is made, and
+  // only where a pair's key is known (the lanes fixed).
+  template <std::size_t kLaneGroups>
+  bool withKnownPairs() const noexcept {
+    return kLaneGroups != 0 && knownPairTable_ != nullptr;
+  }
+  // Counts `count` joins measured without the table, and makes it once there were enough.
+  template <std::size_t kLaneGroups>
+  void countMeasures(std::size_t count) {
+    if (kLaneGroups == 0 || fullSize_ || knownPairTable_) return;
+    measuresBeforeKnown_ -=
+        static_cast<std::uint32_t>(std::min<std::size_t>(count, measuresBeforeKnown_));
+    if (measuresBeforeKnown_ == 0) makeKnownPairs();
+  }
   [[gnu::noinline]] void makeKnownPairs();
   // Marks the glyph's blank and lone rows, which only the known pairs ask for: a short text
   // that never makes the table does not pay for them. Before, every row reads as lone, so
@@ -236,14 +252,17 @@ class PreparedJoin {
   std::size_t laneCount() const noexcept {
     return kLaneGroups != 0 ? kLaneGroups * lanes::kLanes : laneCount_;
   }
-  template <bool kRightToLeft, std::size_t kLaneGroups>
+  // kKnown: with the table of known pairs (see kMeasuresBeforeKnown).
+  template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
   [[gnu::noinline]] Outcome joinOne(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                                     const PreparedGlyph& glyph, char32_t input, std::size_t limit);
-  template <bool kRightToLeft, std::size_t kLaneGroups>
+  // Without the table, it joins at most `most` characters.
+  template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
   KnownJoins joinKnownIn(LineRows<Cell>& line, PairTest& pairs, LineUndo<Cell>& undo,
                          const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs,
-                         std::u32string_view chars, std::size_t limit, std::size_t inputLimit);
-  template <bool kRightToLeft, std::size_t kLaneGroups>
+                         std::u32string_view chars, std::size_t limit, std::size_t inputLimit,
+                         std::size_t most);
+  template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
   [[gnu::always_inline]] inline Outcome joinGlyph(Run& run, const PreparedGlyph& glyph,
                                                   char32_t input, std::size_t limit);
   // A glyph's overlap, and its rows that smush as bits (their characters in smushed_).
@@ -251,8 +270,8 @@ class PreparedJoin {
     std::size_t overlap;
     std::uint64_t smushed;
   };
-  // From the table of known pairs where it can, else measured.
-  template <bool kRightToLeft, std::size_t kLaneGroups>
+  // From the table of known pairs where it can (kKnown), else measured.
+  template <bool kRightToLeft, std::size_t kLaneGroups, bool kKnown>
   [[gnu::always_inline]] inline Measured measure(const Run& run, const PreparedGlyph& glyph);
   // What a glyph's measure reads of the line.
   struct LineEdge {
@@ -264,8 +283,19 @@ class PreparedJoin {
   };
   // Measured from the prepared rows, and remembered where a KnownPair can answer it again.
   template <bool kRightToLeft, std::size_t kLaneGroups>
-  [[gnu::noinline]] Measured measureRows(LineEdge line, PairTest& pairs, const PreparedGlyph& glyph,
-                                         std::uint32_t previousKey);
+  [[gnu::noinline]] Measured measureKnown(LineEdge line, PairTest& pairs,
+                                          const PreparedGlyph& glyph, std::uint32_t previousKey);
+  // What measuring the prepared rows found: the measure, and the smallest gap and the rows
+  // that have it (`far` when the glyph moves in by its whole width, whatever touches).
+  struct RowsMeasured {
+    Measured measured;
+    std::ptrdiff_t closest;
+    std::uint64_t closestRows;
+    bool far;
+  };
+  template <bool kRightToLeft, std::size_t kLaneGroups>
+  [[gnu::always_inline]] inline RowsMeasured measureRows(const LineEdge& line, PairTest& pairs,
+                                                         const PreparedGlyph& glyph);
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline void place(Run& run, const PreparedGlyph& glyph,
                                            std::size_t overlap, std::uint64_t smushed);
@@ -290,13 +320,14 @@ class PreparedJoin {
   std::vector<std::int32_t> otherIndex_;
   std::array<std::int32_t, 128> asciiIndex_{};  // per ASCII character, the same (joinKnown)
   std::vector<PreparedGlyph> glyphs_;
-  std::vector<PreparedRow> rows_;
+  // Grown by a glyph at a time and written in place: not zero-filled first.
+  std::vector<PreparedRow, detail::DefaultInitAllocator<PreparedRow>> rows_;
   // Per prepared glyph, kLaneArrays arrays of lanes padded like the line's visible
   // ends, one after another: each row's edge as measuring counts it; its visible
   // end as placing adds it to the line (far below any column for a blank row, and
   // for the padding); its first visible character, 0 when none (as a row's end reads).
   static constexpr std::size_t kLaneArrays = 3;
-  std::vector<std::int32_t> lanes_;
+  std::vector<std::int32_t, detail::DefaultInitAllocator<std::int32_t>> lanes_;
   // Right to left: each prepared glyph's rows mirrored, each row followed by room.
   std::vector<std::unique_ptr<Cell[]>> mirroredBlocks_;
   // The closest rows of a prepared glyph are found as the bits of a 64-bit word.
@@ -304,12 +335,8 @@ class PreparedJoin {
   // A prepared glyph's smushed characters, per row, while it is joined; a KnownPair holds
   // those of the first kMostKnownRows as one word.
   std::array<Cell, kMostRows> smushed_{};
-  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown);
-  // until then knownPairs_ is kNoKnownPairs and knownMask_ 0.
-  static constexpr KnownPair kNoKnownPairs{};
+  // The pairs measured, made once enough joins have been (see kMeasuresBeforeKnown).
   std::unique_ptr<KnownPair[]> knownPairTable_;
-  const KnownPair* knownPairs_ = &kNoKnownPairs;
-  std::uint32_t knownMask_ = 0;
   std::uint32_t measuresBeforeKnown_ = kMeasuresBeforeKnown;
   // The line as the last run left it (see previousFor): the rows, how many characters
   // they held and how often theirs had been cut, and the run's previous glyph.
