@@ -187,14 +187,17 @@ void PreparedJoin<Cell>::startFont(const FigFont& font) {
   glyphs_.clear();
   rows_.clear();
   lanes_.clear();
-  // Room for the glyphs of a short banner at once.
-  constexpr std::size_t kGlyphsAtFirst = 24;
-  glyphs_.reserve(kGlyphsAtFirst);
-  rows_.reserve(kGlyphsAtFirst * height_);
-  lanes_.reserve(kGlyphsAtFirst * kLaneArrays * laneCount_);
+  reserveGlyphs(kGlyphsAtFirst);
   mirroredBlocks_.clear();
   if (knownPairTable_) std::fill_n(knownPairTable_.get(), kKnownPairs, KnownPair{});
   last_ = Previous{kNoPreviousKey, 0};
+}
+
+template <typename Cell>
+void PreparedJoin<Cell>::reserveGlyphs(std::size_t count) {
+  glyphs_.reserve(count);
+  rows_.reserve(count * height_);
+  lanes_.reserve(count * kLaneArrays * laneCount_);
 }
 
 template <typename Cell>
@@ -208,6 +211,7 @@ auto PreparedJoin<Cell>::prepare(const FigFont& font, const Glyph& glyph, std::i
     index = kUneven;
     return nullptr;
   }
+  if (glyphs_.size() == kGlyphsAtFirst) reserveGlyphs(kGlyphsNext);
   // A pair's key holds 16 bits of the glyph's id (see pairKey).
   const std::size_t id = glyphs_.size() + 1;
   PreparedGlyph result{static_cast<std::uint32_t>(rows_.size()),

@@ -236,6 +236,12 @@ class PreparedJoin {
   static bool prepareRows(const FigFont::RowSpan* spans, const Cell* cells, std::size_t height,
                           PreparedLanes into, Cell* mirrored, std::size_t mirroredStride) noexcept;
   static bool evenRows(const FigFont::RowSpan* spans, std::size_t height) noexcept;
+  // Room for the glyphs of a short banner at first, in blocks the allocator keeps at hand
+  // (glibc's cache of freed blocks takes them up to 1 KiB, for fonts up to 6 rows high); past
+  // them room for a text's, at once.
+  static constexpr std::size_t kGlyphsAtFirst = 10;
+  static constexpr std::size_t kGlyphsNext = 64;
+  void reserveGlyphs(std::size_t count);
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
   // The prepared glyph of ASCII character `c` (into glyphs_), or -1 (joinKnown).
