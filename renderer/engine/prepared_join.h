@@ -288,9 +288,12 @@ class PreparedJoin {
     std::size_t previousWidth;
   };
   // Measured from the prepared rows, and remembered where a KnownPair can answer it again.
+  // Inline, though most joins of prose find their pair known: out of line, the wrapped
+  // texts of seldom repeated words took 4 % longer, for 2 % fewer instructions.
   template <bool kRightToLeft, std::size_t kLaneGroups>
-  [[gnu::noinline]] Measured measureKnown(LineEdge line, PairTest& pairs,
-                                          const PreparedGlyph& glyph, std::uint32_t previousKey);
+  [[gnu::always_inline]] inline Measured measureKnown(LineEdge line, PairTest& pairs,
+                                                      const PreparedGlyph& glyph,
+                                                      std::uint32_t previousKey);
   // What measuring the prepared rows found: the measure, and the smallest gap and the rows
   // that have it (`far` when the glyph moves in by its whole width, whatever touches).
   struct RowsMeasured {
