@@ -32,6 +32,8 @@ std::vector<NamedOptions> optionSets() {
     return sets.emplace_back(NamedOptions{std::move(name), {}}).options;
   };
   add("the font's own layout, 80 columns");
+  // One line: the table of known pairs is made in the middle of a run of joins.
+  add("the font's own layout, unlimited").width = kUnlimitedWidth;
   add("fitting, 30 columns").horizontal = HorizontalLayout::kFitting;
   sets.back().options.width = 30;
   RenderOptions& smushing = add("smushing by the font's rules, 40 columns, centred");
@@ -97,7 +99,7 @@ std::vector<std::u32string> texts() {
   }
   all.push_back(scattered);
   // The first text again after enough joins for the engine to remember pairs (see
-  // PreparedJoin::knownPairsReady): its pairs are then answered from what was measured.
+  // PreparedJoin::kMeasuresBeforeKnown): its pairs are then answered from what was measured.
   all.push_back(std::u32string(repeated).append(all[0]).append(all[0]));
   return all;
 }
