@@ -194,8 +194,7 @@ class PreparedJoin {
   // The table is made once kMeasuresBeforeKnown joins have been measured without it: a short
   // text would spend more on making the table than it saves. Until then the joins take a way
   // of their own (kKnown false below), with the measure inline and nothing about known pairs
-  // in it: the noinline measure a table of known pairs wants (its hits leave the loop short)
-  // made a line of 100 characters 15 % slower.
+  // in it: with the measure out of line, as it was, a line of 100 characters took 10 % longer.
   static constexpr std::uint32_t kMeasuresBeforeKnown = 128;
   // Whether the joins take the way with the table of known pairs: only once it is made, and
   // only where a pair's key is known (the lanes fixed).
@@ -288,8 +287,8 @@ class PreparedJoin {
     std::size_t previousWidth;
   };
   // Measured from the prepared rows, and remembered where a KnownPair can answer it again.
-  // Inline, though most joins of prose find their pair known: out of line, the wrapped
-  // texts of seldom repeated words took 4 % longer, for 2 % fewer instructions.
+  // Inline, though most joins of prose find their pair known: out of line, wrapped texts of
+  // seldom repeated words took 4 % longer.
   template <bool kRightToLeft, std::size_t kLaneGroups>
   [[gnu::always_inline]] inline Measured measureKnown(LineEdge line, PairTest& pairs,
                                                       const PreparedGlyph& glyph,
