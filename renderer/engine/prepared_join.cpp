@@ -170,10 +170,7 @@ inline auto PreparedJoin<Cell>::prepared(const FigFont& font, const Glyph& glyph
 }
 
 template <typename Cell>
-std::int32_t& PreparedJoin<Cell>::indexOf(const FigFont& font, const Glyph& glyph) {
-  if (glyph.code >= 0 && glyph.code < std::int64_t{kCodeIndexSize}) {
-    return codeIndex_[static_cast<std::size_t>(glyph.code)];
-  }
+std::int32_t& PreparedJoin<Cell>::otherIndexOf(const FigFont& font, const Glyph& glyph) {
   if (otherIndex_.empty()) otherIndex_.assign(font.glyphs().size(), -1);
   return otherIndex_[static_cast<std::size_t>(&glyph - font.glyphs().data())];
 }
@@ -304,7 +301,7 @@ void PreparedJoin<Cell>::markKnownRows(PreparedGlyph& glyph) const noexcept {
 }
 
 template <typename Cell>
-std::int32_t PreparedJoin<Cell>::knownIndex(
+inline std::int32_t PreparedJoin<Cell>::knownIndex(
     char32_t c, const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs) noexcept {
   if (asciiIndex_[c] >= 0) return asciiIndex_[c];
   const Glyph* const glyph = asciiGlyphs[c];

@@ -222,7 +222,13 @@ class PreparedJoin {
   [[gnu::noinline]] const PreparedGlyph* prepare(const FigFont& font, const Glyph& glyph,
                                                  std::int32_t& index);
   // Where the prepared glyph is found for a glyph of the font: into glyphs_, or below 0.
-  std::int32_t& indexOf(const FigFont& font, const Glyph& glyph);
+  std::int32_t& indexOf(const FigFont& font, const Glyph& glyph) {
+    if (glyph.code >= 0 && glyph.code < std::int64_t{kCodeIndexSize}) {
+      return codeIndex_[static_cast<std::size_t>(glyph.code)];
+    }
+    return otherIndexOf(font, glyph);
+  }
+  [[gnu::noinline]] std::int32_t& otherIndexOf(const FigFont& font, const Glyph& glyph);
   // Where a glyph's prepared rows and its lanes (count per array) go.
   struct PreparedLanes {
     PreparedRow* rows;
@@ -244,8 +250,8 @@ class PreparedJoin {
   // Forgets what was prepared of another font.
   [[gnu::noinline]] void startFont(const FigFont& font);
   // The prepared glyph of ASCII character `c` (into glyphs_), or -1 (joinKnown).
-  std::int32_t knownIndex(char32_t c, const FigFont& font,
-                          const std::array<const Glyph*, 128>& asciiGlyphs) noexcept;
+  [[gnu::always_inline]] inline std::int32_t knownIndex(
+      char32_t c, const FigFont& font, const std::array<const Glyph*, 128>& asciiGlyphs) noexcept;
 
   // Calls join(rightToLeft, laneGroups) with the two as types, so that each way has
   // its own code: std::true_type when right to left, and the rows' groups of lanes
