@@ -379,10 +379,9 @@ auto PreparedJoin<Cell>::joinKnown(LineRows<Cell>& line, PairTest& pairs, LineUn
                                               inputLimit, chars.size());
     }
     // Without the table, up to the join that has it made; the rest with it.
-    const bool counted = kGroups != 0 && !fullSize_;
     KnownJoins done = joinKnownIn<kRtl, kGroups, false>(
         line, pairs, undo, font, asciiGlyphs, chars, limit, inputLimit,
-        counted ? std::size_t{measuresBeforeKnown_} : chars.size());
+        countsMeasures<kGroups>() ? std::size_t{measuresBeforeKnown_} : chars.size());
     countMeasures<kGroups>(done.joined);
     if (withKnownPairs<kGroups>() && !done.noRoom && done.joined < chars.size()) {
       const KnownJoins rest = joinKnownIn<kRtl, kGroups, true>(

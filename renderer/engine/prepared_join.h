@@ -202,10 +202,16 @@ class PreparedJoin {
   bool withKnownPairs() const noexcept {
     return kLaneGroups != 0 && knownPairTable_ != nullptr;
   }
+  // Whether joins measured without the table count towards it: with the lanes fixed, and
+  // glyphs measured at all.
+  template <std::size_t kLaneGroups>
+  bool countsMeasures() const noexcept {
+    return kLaneGroups != 0 && !fullSize_ && knownPairTable_ == nullptr;
+  }
   // Counts `count` joins measured without the table, and makes it once there were enough.
   template <std::size_t kLaneGroups>
   void countMeasures(std::size_t count) {
-    if (kLaneGroups == 0 || fullSize_ || knownPairTable_) return;
+    if (!countsMeasures<kLaneGroups>()) return;
     measuresBeforeKnown_ -=
         static_cast<std::uint32_t>(std::min<std::size_t>(count, measuresBeforeKnown_));
     if (measuresBeforeKnown_ == 0) makeKnownPairs();
